@@ -1,0 +1,1 @@
+// Game start-up hooks live here once the game registers its scenes.

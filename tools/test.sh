@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Set up, build and run the tests. Argument: the preset (release by default, dev = ASan + UBSan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+bash tools/setup.sh
+export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset"
