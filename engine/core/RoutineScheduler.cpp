@@ -127,8 +127,8 @@ void RoutineScheduler::RunFrame(double gameTime, double realTime, uint64_t frame
         bool ready = false;
         switch (st.kind) {
             case WaitKind::Frame: ready = !frozen && frame > st.sinceFrame; break;
-            case WaitKind::Seconds: ready = !frozen && frame > st.sinceFrame && gameTime >= st.wakeAt; break;
-            case WaitKind::Realtime: ready = frame > st.sinceFrame && realTime >= st.wakeAt; break;
+            case WaitKind::Seconds: ready = !frozen && frame > st.sinceFrame && gameTime + 1e-5 >= st.wakeAt; break;
+            case WaitKind::Realtime: ready = frame > st.sinceFrame && realTime + 1e-5 >= st.wakeAt; break;
             case WaitKind::Until: ready = !frozen && frame > st.sinceFrame && (!st.until || st.until()); break;
             default: break;
         }

@@ -201,7 +201,7 @@ void World::RunDestroys() {
         delayedDestroys_.clear();
         for (auto& [ref, at] : list) {
             if (!ref) continue;
-            if (time_.time >= at)
+            if (time_.time + 1e-5 >= at)
                 Destroy(ref.get());
             else
                 delayedDestroys_.emplace_back(ref, at);
