@@ -228,10 +228,12 @@ void World::RunDestroys() {
     Compact();
 }
 
-void World::ClearScene() {
+void World::ClearScene(const std::vector<Object*>& keep) {
     std::vector<Object*> roots;
     for (auto& o : objects_)
-        if (!o->destroyed_ && !o->parent() && !o->survivesLoad_) roots.push_back(o.get());
+        if (!o->destroyed_ && !o->parent() && !o->survivesLoad_ &&
+            std::find(keep.begin(), keep.end(), o.get()) == keep.end())
+            roots.push_back(o.get());
     for (Object* o : roots) DestroyNow(*o);
     delayedDestroys_.clear();
     Compact();

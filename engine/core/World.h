@@ -77,8 +77,8 @@ public:
     void SetSceneName(std::string n) { sceneName_ = std::move(n); }
     // Runs a pending scene load now (also done at the start of each frame).
     void ApplyPendingScene();
-    // Destroys every object not marked to survive (used by scene loads).
-    void ClearScene();
+    // Destroys every root object not marked to survive, nor in `keep` (used by scene loads).
+    void ClearScene(const std::vector<Object*>& keep = {});
     int AddSceneLoadedListener(std::function<void(const std::string&)> l);
 
     // Creations inside a build (scene or template) wake up together at its end.

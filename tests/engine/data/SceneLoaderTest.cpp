@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/SceneLoader.h"
+
+using namespace eng;
+
+namespace {
+
+class Mover : public Component {
+public:
+    float speed = 1;
+    int laps = 0;
+    bool loud = false;
+    std::string label;
+    Vec2 dir{1, 0};
+    Color tint;
+    TemplateRef spawn;
+    Ref<Object> target;
+    std::vector<float> steps;
+    int awakeCalls = 0;
+    float speedAtAwake = -1;
+    void Awake() override {
+        ++awakeCalls;
+        speedAtAwake = speed;
+    }
+};
+REGISTER_COMPONENT(Mover, FIELD(speed), FIELD(laps), FIELD(loud), FIELD(label), FIELD(dir), FIELD(tint),
+                   FIELD(spawn), FIELD(target), FIELD(steps))
+
+// Keeps only the first of its kind, like the game's application-wide directors.
+class OnlyOne : public Component {
+public:
+    static int alive;
+    void Awake() override {
+        for (auto* o : world().FindObjectsOfType<OnlyOne>())
+            if (o != this && !o->IsDestroyed()) {
+                world().Destroy(&gameObject());
+                return;
+            }
+        world().DontDestroyOnLoad(&gameObject());
+        ++alive;
+    }
+    void OnDestroy() override {}
+};
+int OnlyOne::alive = 0;
+REGISTER_COMPONENT(OnlyOne)
+
+struct TempAssets {
+    std::filesystem::path dir;
+    std::vector<std::filesystem::path> saved;
+    TempAssets() {
+        saved = Assets::Roots();
+        dir = std::filesystem::temp_directory_path() /
+              ("glorbit_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+        Assets::SetRoot(dir);
+        Templates::ClearCache();
+    }
+    ~TempAssets() {
+        std::filesystem::remove_all(dir);
+        Templates::ClearCache();
+        Assets::SetRoots(saved);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+};
+
+}  // namespace
+
+TEST(SceneLoader, BuildsObjectsFieldsReferencesAndTemplatesBeforeAwake) {
+    TempAssets assets;
+    assets.Write("templates/runner.json", R"({"name":"Runner","components":[{"type":"Mover","speed":2}],
+        "children":[{"name":"Eye","id":"eye","components":[{"type":"Mover","target":{"ref":"eye"}}]}]})");
+    assets.Write("scenes/a.json", R"({"objects":[
+        {"name":"Goal","id":"goal","tag":"Finish","position":[3,4]},
+        {"name":"P","position":[1,2,5],"rotation":30,"scale":2,"components":[
+            {"type":"Mover","speed":4.5,"laps":3,"loud":true,"label":"x","dir":[0,1],"tint":"#FF000080",
+             "spawn":"runner","target":{"ref":"goal"},"steps":[1,2.5]}]},
+        {"template":"runner","name":"R1","position":[9,9],"overrides":{"Mover":{"speed":7},"Eye:Mover":{"laps":2}}}]})");
+    World w;
+    SceneLoader::Install(w);
+    w.LoadScene("a");
+    w.Frame(0.016f);
+    EXPECT_EQ(w.sceneName(), "a");
+    Object* p = w.Find("P");
+    ASSERT_NE(p, nullptr);
+    auto* m = p->GetComponent<Mover>();
+    EXPECT_FLOAT_EQ(m->speed, 4.5f);
+    EXPECT_FLOAT_EQ(m->speedAtAwake, 4.5f);  // fields are set before Awake
+    EXPECT_EQ(m->laps, 3);
+    EXPECT_TRUE(m->loud);
+    EXPECT_EQ(m->label, "x");
+    EXPECT_EQ(m->dir, Vec2(0, 1));
+    EXPECT_NEAR(m->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(m->spawn.name, "runner");
+    EXPECT_EQ(m->target.get(), w.Find("Goal"));
+    EXPECT_EQ(m->steps, (std::vector<float>{1, 2.5f}));
+    EXPECT_NEAR(p->transform().position().z, 5, 1e-6);
+    EXPECT_NEAR(p->transform().lossyScale().x, 2, 1e-5);
+    Object* r1 = w.Find("R1");
+    ASSERT_NE(r1, nullptr);
+    EXPECT_EQ(r1->templateName(), "runner");
+    EXPECT_FLOAT_EQ(r1->GetComponent<Mover>()->speed, 7);
+    Object* eye = &r1->transform().Find("Eye")->gameObject();
+    EXPECT_EQ(eye->GetComponent<Mover>()->laps, 2);
+    EXPECT_EQ(eye->GetComponent<Mover>()->target.get(), eye);  // template ids stay inside the template
+
+    // Runtime instantiation of the same template.
+    Object* r2 = Instantiate(m->spawn, Vec3(1, 1, 0), 0);
+    ASSERT_NE(r2, nullptr);
+    EXPECT_EQ(r2->GetComponent<Mover>()->awakeCalls, 1);
+    EXPECT_FLOAT_EQ(r2->GetComponent<Mover>()->speed, 2);
+}
+
+TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
+    struct Case {
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects":[{"name":"A",)", "scenes/bad.json: malformed JSON"},
+        {R"({"things":[]})", "scenes/bad.json: a scene needs an \"objects\" list"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+         "scenes/bad.json: object 'A': component 'Nope': unknown component type"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Mover","sped":1}]}]})",
+         "scenes/bad.json: object 'A': component 'Mover': field 'sped': unknown field"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Mover","speed":"fast"}]}]})",
+         "scenes/bad.json: object 'A': component 'Mover': field 'speed': expected a number, found string"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Mover","laps":1.5}]}]})",
+         "scenes/bad.json: object 'A': component 'Mover': field 'laps': expected a whole number"},
+        {R"({"objects":[{"name":"A","children":[{"name":"B","template":"ghost"}]}]})",
+         "scenes/bad.json: object 'A/B': field 'template': missing template \"ghost\""},
+        {R"({"objects":[{"name":"A","components":[{"type":"Mover","target":{"ref":"nobody"}}]}]})",
+         "scenes/bad.json: no object with id \"nobody\""},
+        {R"({"objects":[{"name":"A","position":[1]}]})",
+         "scenes/bad.json: object 'A': field 'position': expected a list of 2-3 numbers"},
+    };
+    for (const Case& c : cases) {
+        TempAssets assets;
+        assets.Write("scenes/good.json", R"({"objects":[{"name":"Old"}]})");
+        assets.Write("scenes/bad.json", c.scene);
+        World w;
+        SceneLoader::Install(w);
+        ASSERT_TRUE(SceneLoader::Load(w, "good"));
+        std::vector<std::string> lines;
+        int id = Log::AddListener([&](Severity, const std::string& m) { lines.push_back(m); });
+        Log::SetEcho(false);
+        std::string err;
+        EXPECT_FALSE(SceneLoader::Load(w, "bad", &err)) << c.scene;
+        Log::SetEcho(true);
+        Log::RemoveListener(id);
+        EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err;
+        EXPECT_EQ(err.find('\n'), std::string::npos);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), err);
+        // The old scene is untouched and nothing of the new one is left.
+        EXPECT_NE(w.Find("Old"), nullptr) << c.scene;
+        EXPECT_EQ(w.Find("A"), nullptr) << c.scene;
+        EXPECT_EQ(w.objects().size(), 1u) << c.scene;
+        EXPECT_EQ(w.sceneName(), "good");
+    }
+}
+
+TEST(SceneLoader, SurvivorStaysAndDuplicateSurvivorRemovesItself) {
+    TempAssets assets;
+    assets.Write("scenes/intro.json", R"({"objects":[{"name":"Director","components":[{"type":"OnlyOne"}]},
+        {"name":"Logo"}]})");
+    assets.Write("scenes/menu.json", R"({"objects":[{"name":"Button"}]})");
+    OnlyOne::alive = 0;
+    World w;
+    SceneLoader::Install(w);
+    w.LoadScene("intro");
+    w.Frame(0.016f);
+    w.LoadScene("menu");
+    w.Frame(0.016f);
+    EXPECT_EQ(w.FindObjectsOfType<OnlyOne>().size(), 1u);
+    EXPECT_NE(w.Find("Director"), nullptr);
+    EXPECT_EQ(w.Find("Logo"), nullptr);
+    w.LoadScene("intro");  // brings a second director, which goes away by itself
+    w.Frame(0.016f);
+    w.Frame(0.016f);
+    EXPECT_EQ(w.FindObjectsOfType<OnlyOne>().size(), 1u);
+    EXPECT_EQ(OnlyOne::alive, 1);
+    EXPECT_NE(w.Find("Logo"), nullptr);
+}
