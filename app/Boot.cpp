@@ -1,1 +1,8 @@
-// Game start-up hooks live here once the game registers its scenes.
+#include "app/Boot.h"
+
+#include "engine/core/World.h"
+
+void BootGame(eng::World&) {}
+
+// Until the intro scene exists the engine's sample scene opens the program.
+std::string FirstScene() { return "sample"; }
