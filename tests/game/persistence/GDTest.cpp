@@ -182,9 +182,10 @@ TEST_F(GDTest, EverySaveRewritesOneLine) {
     EXPECT_FALSE(Has("GDB.tmp"));
 
     // Loading again gives the same record.
+    const auto opened = gd.levelsOpened;
     GD::ResetInstanceForTests();
     EXPECT_EQ(GD::Instance().num_stars, 3);
-    EXPECT_EQ(GD::Instance().levelsOpened, gd.levelsOpened);
+    EXPECT_EQ(GD::Instance().levelsOpened, opened);
 }
 
 TEST_F(GDTest, FailedSaveLeavesThePreviousFileWhole) {
