@@ -22,7 +22,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const Options& options) {
         Log::Info("audio: playing through '" + device->Name() + "'");
         return device;
     }
-    Log::Warning("audio: no sound output; playing silently");
+    Log::Info("audio: playing silently");  // the reason was logged just before
     return OpenSilent();
 }
 
