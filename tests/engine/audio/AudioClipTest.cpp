@@ -1,0 +1,174 @@
+#include "engine/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/audio/AudioClipCache.h"
+#include "tests/engine/audio/AudioTestUtil.h"
+
+using audio_test::LogCatcher;
+using audio_test::ScratchDir;
+using audio_test::WriteSoundFile;
+using eng::AudioClip;
+using eng::Severity;
+
+namespace {
+
+// A hand-written 16-bit PCM WAV: the simplest file the game ships.
+void WriteWav16(const std::filesystem::path& file, int channels, int rate,
+                const std::vector<int16_t>& samples) {
+    auto le32 = [](std::ofstream& o, uint32_t v) {
+        for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto le16 = [](std::ofstream& o, uint16_t v) {
+        o.put(static_cast<char>(v & 0xff));
+        o.put(static_cast<char>(v >> 8));
+    };
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::ofstream o(file, std::ios::binary);
+    o.write("RIFF", 4);
+    le32(o, 36 + dataBytes);
+    o.write("WAVEfmt ", 8);
+    le32(o, 16);
+    le16(o, 1);
+    le16(o, static_cast<uint16_t>(channels));
+    le32(o, static_cast<uint32_t>(rate));
+    le32(o, static_cast<uint32_t>(rate * channels * 2));
+    le16(o, static_cast<uint16_t>(channels * 2));
+    le16(o, 16);
+    o.write("data", 4);
+    le32(o, dataBytes);
+    for (int16_t s : samples) le16(o, static_cast<uint16_t>(s));
+}
+
+std::vector<float> Ramp(size_t n) {
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = -0.5f + static_cast<float>(i) / static_cast<float>(n);
+    return v;
+}
+
+}  // namespace
+
+TEST(AudioClip, LoadsHandWrittenWavSampleForSample) {
+    ScratchDir dir("clip");
+    const std::vector<int16_t> samples = {0, 1000, -1000, 32767, -32768, 7, 8, 9};
+    WriteWav16(dir.Path() / "blip.wav", 2, 22050, samples);
+
+    auto clip = AudioClip::Load(dir.Path() / "blip.wav");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "blip");
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->SampleRate(), 22050);
+    EXPECT_EQ(clip->FrameCount(), 4);
+    EXPECT_FLOAT_EQ(clip->Length(), 4.0f / 22050.0f);
+    EXPECT_EQ(clip->Samples(), samples);
+
+    auto named = AudioClip::Load(dir.Path() / "blip.wav", "other");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Name(), "other");
+    EXPECT_NE(named->Id(), clip->Id());
+}
+
+TEST(AudioClip, DecodesFormatsIntoSixteenBitMonoOrStereo) {
+    struct Case {
+        const char* file;
+        int format, channels, rate, frames, expectChannels;
+    };
+    const Case cases[] = {
+        {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 4410, 1},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 22050, 2205, 2},
+        {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, 22050, 1},
+        {"quad.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 8000, 800, 1},  // mixed down
+    };
+    ScratchDir dir("formats");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto data = Ramp(static_cast<size_t>(c.frames * c.channels));
+        ASSERT_TRUE(WriteSoundFile(dir.Path() / c.file, c.format, c.channels, c.rate, data));
+        auto clip = AudioClip::Load(dir.Path() / c.file);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->Channels(), c.expectChannels);
+        EXPECT_EQ(clip->SampleRate(), c.rate);
+        EXPECT_NEAR(clip->Length(), static_cast<float>(c.frames) / static_cast<float>(c.rate), 0.01f);
+        // Float data lands on the 16-bit scale: the ramp runs from about -0.5 to +0.5 of full scale.
+        int16_t lo = 0, hi = 0;
+        for (int16_t s : clip->Samples()) {
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+        }
+        EXPECT_LT(lo, -12000);
+        EXPECT_GT(hi, 12000);
+    }
+}
+
+TEST(AudioClip, BadFilesFailWithOneLogLine) {
+    ScratchDir dir("bad");
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir.Path() / name, std::ios::binary) << bytes;
+        return dir.Path() / name;
+    };
+    WriteWav16(dir.Path() / "no_frames.wav", 1, 8000, {});
+    const std::filesystem::path files[] = {
+        dir.Path() / "missing.wav",
+        write("empty.wav", ""),
+        write("text.ogg", "this is not a sound at all, just some words\n"),
+        write("cut.wav", "RIFF\x24\x00\x00\x00WAVEfmt "),
+        dir.Path() / "no_frames.wav",
+        dir.Path(),  // a folder
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.string());
+        LogCatcher log;
+        EXPECT_EQ(AudioClip::Load(f), nullptr);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].severity, Severity::Error);
+        EXPECT_NE(log.lines[0].message.find(f.string()), std::string::npos) << log.lines[0].message;
+    }
+}
+
+TEST(AudioClip, FromSamplesRejectsImpossibleLayouts) {
+    EXPECT_TRUE(AudioClip::FromSamples("ok", {1, 2, 3, 4}, 2, 8000));
+    EXPECT_FALSE(AudioClip::FromSamples("odd", {1, 2, 3}, 2, 8000));
+    EXPECT_FALSE(AudioClip::FromSamples("three", {1, 2, 3}, 3, 8000));
+    EXPECT_FALSE(AudioClip::FromSamples("rate", {1}, 1, 0));
+}
+
+TEST(AudioClipCache, LoadsOnceAndFindsByPathOrName) {
+    ScratchDir dir("cache");
+    std::filesystem::create_directories(dir.Path() / "sounds");
+    WriteWav16(dir.Path() / "sounds" / "pop.wav", 1, 8000, {1, 2, 3, 4});
+    eng::AudioClipCache cache(dir.Path());
+
+    EXPECT_EQ(cache.Find("pop"), nullptr);
+    auto a = cache.Load("sounds/pop.wav");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(cache.Load("sounds/pop.wav"), a);
+    EXPECT_EQ(cache.Find("pop"), a);
+    EXPECT_EQ(cache.Find("sounds/pop.wav"), a);
+    EXPECT_EQ(cache.Size(), 1u);
+
+    auto made = audio_test::Tone(0.1f, 1, 8000, "beep");
+    cache.Add(made);
+    EXPECT_EQ(cache.Find("beep"), made);
+
+    cache.Clear();
+    EXPECT_EQ(cache.Find("pop"), nullptr);
+    EXPECT_EQ(cache.Size(), 0u);
+}
+
+TEST(AudioClipCache, BadAndEscapingPathsAreLoggedOnceAndGiveNothing) {
+    ScratchDir dir("cache_bad");
+    std::filesystem::create_directories(dir.Path() / "inner");
+    WriteWav16(dir.Path() / "outside.wav", 1, 8000, {1, 2});
+    eng::AudioClipCache cache(dir.Path() / "inner");
+    const std::string paths[] = {"missing.wav", "../outside.wav", "a/../../outside.wav",
+                                 (dir.Path() / "outside.wav").string(), ""};
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p);
+        LogCatcher log;
+        EXPECT_EQ(cache.Load(p), nullptr);
+        EXPECT_EQ(cache.Load(p), nullptr);  // remembered: no second log line
+        EXPECT_EQ(log.Count(Severity::Error), 1);
+    }
+}
