@@ -1,0 +1,81 @@
+#include "engine/platform/GameServicesStore.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Settings.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+namespace {
+
+class GameServicesStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::DataFolder::SetRoot(dir.Path()); }
+    void TearDown() override {
+        eng::Settings::Instance().Merge({{"game_services", {{"sign_in_ok", true}}}});
+        eng::DataFolder::SetRoot(eng::DataFolder::DefaultRoot());
+    }
+    testsupport::TempDir dir;
+    testsupport::LogCapture log;
+    eng::MainThreadDispatcher dispatcher;
+};
+
+TEST_F(GameServicesStoreTest, StateSurvivesANewInstanceAndReportsNeedSignIn) {
+    {
+        eng::GameServicesStore gs("gameservices.json", dispatcher);
+        gs.LoadState();
+        EXPECT_FALSE(gs.IsSignedIn());
+        EXPECT_FALSE(gs.ReportScore("board", 10));
+        EXPECT_FALSE(gs.UnlockAchievement("ach_a"));
+        EXPECT_FALSE(gs.BestScore("board"));
+
+        std::optional<bool> signedIn;
+        gs.SignIn([&](bool ok) { signedIn = ok; });
+        EXPECT_FALSE(signedIn) << "the sign-in answer comes at the next pump";
+        dispatcher.Pump(0);
+        EXPECT_EQ(signedIn, std::optional<bool>(true));
+        EXPECT_TRUE(gs.IsSignedIn());
+
+        EXPECT_TRUE(gs.ReportScore("board", 50));
+        EXPECT_TRUE(gs.ReportScore("board", 30));  // lower: kept out
+        EXPECT_TRUE(gs.ReportScore("other", -5));
+        EXPECT_TRUE(gs.UnlockAchievement("ach_a"));
+        EXPECT_TRUE(gs.UnlockAchievement("ach_a"));  // again: harmless
+        EXPECT_TRUE(gs.UnlockAchievement("ach_b"));
+    }
+    eng::GameServicesStore again("gameservices.json", dispatcher);
+    again.LoadState();
+    EXPECT_TRUE(again.IsSignedIn());
+    EXPECT_EQ(again.BestScore("board"), std::optional<int64_t>(50));
+    EXPECT_EQ(again.BestScore("other"), std::optional<int64_t>(-5));
+    EXPECT_EQ(again.Achievements(), (std::set<std::string>{"ach_a", "ach_b"}));
+
+    again.SignOut();
+    eng::GameServicesStore third("gameservices.json", dispatcher);
+    third.LoadState();
+    EXPECT_FALSE(third.IsSignedIn());
+    EXPECT_TRUE(third.IsUnlocked("ach_b"));
+}
+
+TEST_F(GameServicesStoreTest, FailingSignInAndDamagedFile) {
+    eng::Settings::Instance().Merge({{"game_services", {{"sign_in_ok", false}}}});
+    eng::GameServicesStore gs("gameservices.json", dispatcher);
+    gs.LoadState();
+    std::optional<bool> result;
+    gs.SignIn([&](bool ok) { result = ok; });
+    dispatcher.Pump(0);
+    EXPECT_EQ(result, std::optional<bool>(false));
+    EXPECT_FALSE(gs.IsSignedIn());
+
+    for (const char* text :
+         {"{not json", "[]", R"({"signed_in": "yes", "leaderboards": [1], "achievements": 3})"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(eng::DataFolder::WriteText("gameservices.json", text));
+        eng::GameServicesStore damaged("gameservices.json", dispatcher);
+        damaged.LoadState();
+        EXPECT_FALSE(damaged.IsSignedIn());
+        EXPECT_TRUE(damaged.Achievements().empty());
+    }
+}
+
+}  // namespace
