@@ -63,11 +63,55 @@ struct Box {
         y1 = std::max(y1, b.y1);
     }
     bool Overlaps(const Box& b) const { return x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1; }
+    bool Empty() const { return x0 > x1 || y0 > y1; }
+    Box Intersect(const Box& b) const {
+        Box r;
+        r.x0 = std::max(x0, b.x0);
+        r.y0 = std::max(y0, b.y0);
+        r.x1 = std::min(x1, b.x1);
+        r.y1 = std::min(y1, b.y1);
+        return r;
+    }
     static Box Everything() {
         Box b;
         b.x0 = b.y0 = std::numeric_limits<float>::lowest();
         b.x1 = b.y1 = std::numeric_limits<float>::max();
         return b;
+    }
+};
+
+// A batch's footprint: a few boxes, so that far-apart clusters (splashes on different blocks) stay apart.
+struct Region {
+    static constexpr size_t kMaxBoxes = 16;
+    Box all;
+    std::vector<Box> boxes;
+    void Add(const Box& b) {
+        all.Add(b);
+        for (Box& x : boxes)
+            if (x.Overlaps(b)) {
+                x.Add(b);
+                return;
+            }
+        if (boxes.size() < kMaxBoxes) {
+            boxes.push_back(b);
+            return;
+        }
+        // Full: grow the box that grows least.
+        size_t best = 0;
+        float bestArea = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            Box u = boxes[i];
+            u.Add(b);
+            float area = (u.x1 - u.x0) * (u.y1 - u.y0);
+            if (area < bestArea) bestArea = area, best = i;
+        }
+        boxes[best].Add(b);
+    }
+    bool Overlaps(const Box& b) const {
+        if (!all.Overlaps(b)) return false;
+        for (const Box& x : boxes)
+            if (x.Overlaps(b)) return true;
+        return false;
     }
 };
 
@@ -99,7 +143,7 @@ struct SpriteBatch::Batch {
     BlendMode blend = BlendMode::Alpha;
     Stencil stencil = Stencil::Off;
     uint8_t ref = 0;
-    Box bounds;
+    Region region;
     std::vector<uint32_t> commands;
 };
 
@@ -237,6 +281,7 @@ void SpriteBatch::BuildCommands(std::vector<Command>& out) {
     struct Group {
         std::vector<uint16_t> masks;
         Box spriteBounds;
+        Box maskBounds;
         int value = 0;  // stencil value in the current generation, 0 = none
         bool resident = false;
     };
@@ -259,7 +304,10 @@ void SpriteBatch::BuildCommands(std::vector<Command>& out) {
                     lastGroup = -1;
                 } else {
                     auto [pos, inserted] = groupOf.try_emplace(set, static_cast<int>(groups.size()));
-                    if (inserted) groups.push_back(Group{set, {}, 0, false});
+                    if (inserted) {
+                        groups.push_back(Group{set, {}, {}, 0, false});
+                        for (uint16_t m : set) groups.back().maskBounds.Add(items_[maskItems[m]].bounds);
+                    }
                     lastGroup = pos->second;
                 }
                 lastKey = it.sort;
@@ -305,6 +353,12 @@ void SpriteBatch::BuildCommands(std::vector<Command>& out) {
             continue;
         }
         Group& g = groups[gi];
+        // Inside a mask, a sprite can only change pixels under its masks: that is its real extent.
+        Box extent = it.bounds;
+        if (it.mask == MaskInteraction::VisibleInsideMask) {
+            extent = it.bounds.Intersect(g.maskBounds);
+            if (extent.Empty()) continue;
+        }
         if (!g.resident) {
             if (stencilDirty) clearStencil();
             if (g.value == 0) {
@@ -336,7 +390,7 @@ void SpriteBatch::BuildCommands(std::vector<Command>& out) {
         }
         out.push_back(
             Command{i, it.mask == MaskInteraction::VisibleInsideMask ? Stencil::Equal : Stencil::NotEqual,
-                    static_cast<uint8_t>(g.value), it.bounds});
+                    static_cast<uint8_t>(g.value), extent});
     }
 }
 
@@ -355,7 +409,45 @@ void SpriteBatch::End() {
 }
 
 void SpriteBatch::Flush(const std::vector<Command>& cmds) {
-    // Merge into batches: a command may move back past batches it does not overlap.
+    // Where each stencil value was written, per generation (a clear starts a new one).
+    std::vector<std::vector<Box>> valueBoxes(256);
+    {
+        size_t gen = 0;
+        for (const Command& c : cmds) {
+            if (c.stencil == Stencil::Clear) {
+                ++gen;
+                valueBoxes.resize((gen + 1) * 256);
+            } else if (c.stencil == Stencil::Write) {
+                valueBoxes[gen * 256 + c.ref].push_back(c.bounds);
+            }
+        }
+    }
+    size_t gen = 0;
+    // Whether command c must stay after batch b (their order can change a pixel).
+    auto mustFollow = [&](const Batch& b, const Command& c) {
+        if (b.stencil == Stencil::Clear || c.stencil == Stencil::Clear) return true;
+        if (!b.region.Overlaps(c.bounds)) return false;
+        bool bWrites = b.stencil == Stencil::Write, cWrites = c.stencil == Stencil::Write;
+        if (!bWrites && !cWrites) return true;  // colour: painter's order
+        if (bWrites && cWrites) return b.ref != c.ref;
+        // One writes value v, the other tests value w.
+        Stencil test = bWrites ? c.stencil : b.stencil;
+        if (test == Stencil::Off) return false;
+        if (b.ref == c.ref) return true;
+        // Writing v only changes what a test of w sees on pixels that held w.
+        const std::vector<Box>& wBoxes = valueBoxes[gen * 256 + (bWrites ? c.ref : b.ref)];
+        auto holdsW = [&](const Box& x) {
+            for (const Box& w : wBoxes)
+                if (w.Overlaps(x)) return true;
+            return false;
+        };
+        if (cWrites) return holdsW(c.bounds);
+        for (const Box& wb : b.region.boxes)
+            if (wb.Overlaps(c.bounds) && holdsW(wb)) return true;
+        return false;
+    };
+
+    // Merge into batches: a command joins the latest earlier batch with its state when it may move there.
     constexpr int kLookBack = 64;
     std::vector<Batch> batches;
     for (uint32_t ci = 0; ci < cmds.size(); ++ci) {
@@ -370,19 +462,21 @@ void SpriteBatch::Flush(const std::vector<Command>& cmds) {
                                  (c.stencil == Stencil::Write || bt.blend == it->blend);
                 if (sameState) {
                     bt.commands.push_back(ci);
-                    bt.bounds.Add(c.bounds);
+                    bt.region.Add(c.bounds);
                     merged = true;
                     break;
                 }
-                if (bt.bounds.Overlaps(c.bounds)) break;
+                if (mustFollow(bt, c)) break;
             }
+        } else {
+            ++gen;
         }
         if (!merged) {
             Batch bt;
             bt.stencil = c.stencil;
             bt.ref = c.ref;
             if (it) bt.texture = it->texture, bt.blend = it->blend;
-            bt.bounds = c.bounds;
+            bt.region.Add(c.bounds);
             bt.commands.push_back(ci);
             batches.push_back(std::move(bt));
         }
