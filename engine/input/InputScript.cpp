@@ -33,7 +33,10 @@ std::string FormatFloat(float f) {
     return std::string(buf, r.ptr);
 }
 
-std::string FormatDouble(double d) {
+// A hold: the short float text when it reads back well within the player's tolerance, else every digit.
+std::string FormatHold(double d) {
+    std::string s = FormatFloat(static_cast<float>(d));
+    if (std::fabs(std::strtod(s.c_str(), nullptr) - d) <= 1e-6) return s;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d);
     return std::string(buf, r.ptr);
@@ -130,7 +133,7 @@ std::string InputScript::ToText() const {
                 break;
             case InputEvent::Kind::Key:
                 s += "\"key\": \"" + std::string(InputKeyName(e.key)) + "\"";
-                if (e.hold > 0) s += ", \"hold\": " + FormatDouble(e.hold);
+                if (e.hold > 0) s += ", \"hold\": " + FormatHold(e.hold);
                 s += "}";
                 break;
         }
