@@ -1,6 +1,8 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -9,6 +11,15 @@
 namespace eng {
 
 namespace {
+
+// JSON numbers are doubles: narrow them without the undefined out-of-range conversion.
+float SafeFloat(const nlohmann::json& j) {
+    double d = j.get<double>();
+    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
 
 struct PropertyName {
     AnimProperty property;
@@ -139,7 +150,7 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, st
             AnimationEvent e;
             if (!ej.contains("time") || !ej.at("time").is_number())
                 return Fail(error, where + ".time: missing or not a number");
-            e.time = ej.at("time").get<float>();
+            e.time = SafeFloat(ej.at("time"));
             if (!std::isfinite(e.time) || e.time < 0) return Fail(error, where + ".time: must be 0 or more");
             if (!ej.contains("name") || !ej.at("name").is_string() ||
                 ej.at("name").get<std::string>().empty())
@@ -154,7 +165,7 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, st
     if (j.contains("length")) {
         const auto& lj = j.at("length");
         if (!lj.is_number()) return Fail(error, "length: not a number");
-        clip.length = lj.get<float>();
+        clip.length = SafeFloat(lj);
         if (!std::isfinite(clip.length) || clip.length < 0) return Fail(error, "length: must be 0 or more");
         for (size_t i = 0; i < clip.events.size(); ++i)
             if (clip.events[i].time > clip.length)

@@ -9,6 +9,15 @@ namespace eng {
 
 namespace {
 
+// JSON numbers are doubles: narrow them without the undefined out-of-range conversion.
+float SafeFloat(const nlohmann::json& j) {
+    double d = j.get<double>();
+    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -17,7 +26,7 @@ bool Fail(std::string* error, std::string message) {
 // A tangent: a number, or "inf" / "-inf" ("infinity" also accepted, any case) for a step.
 bool ReadTangent(const nlohmann::json& j, float& out) {
     if (j.is_number()) {
-        out = j.get<float>();
+        out = SafeFloat(j);
         return !std::isnan(out);
     }
     if (!j.is_string()) return false;
@@ -37,7 +46,7 @@ bool ReadTangent(const nlohmann::json& j, float& out) {
 
 bool ReadFinite(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    out = SafeFloat(j);
     return std::isfinite(out);
 }
 

@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace eng {
 
 namespace {
+
+// JSON numbers are doubles: narrow them without the undefined out-of-range conversion.
+float SafeFloat(const nlohmann::json& j) {
+    double d = j.get<double>();
+    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -16,7 +26,7 @@ bool Fail(std::string* error, std::string message) {
 // A number in 0..1; on failure `error` names the field and the bad value.
 bool ReadUnit(const nlohmann::json& j, const std::string& what, float& out, std::string* error) {
     if (!j.is_number()) return Fail(error, what + " is not a number");
-    out = j.get<float>();
+    out = SafeFloat(j);
     if (!(std::isfinite(out) && out >= 0.0f && out <= 1.0f))
         return Fail(error, what + " " + j.dump() + " is outside 0..1");
     return true;

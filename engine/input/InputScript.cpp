@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
@@ -12,6 +13,15 @@ namespace eng {
 
 namespace {
 
+// JSON numbers are doubles: narrow them without the undefined out-of-range conversion.
+float SafeFloat(const nlohmann::json& j) {
+    double d = j.get<double>();
+    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
 std::nullopt_t Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -19,7 +29,7 @@ std::nullopt_t Fail(std::string* error, std::string message) {
 
 bool ReadFloat(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    out = SafeFloat(j);
     return std::isfinite(out);
 }
 

@@ -87,6 +87,7 @@ TEST(AnimationCurve, MalformedJsonNamesTheProblem) {
         {R"({"keys": [[0, 1], [0]]})", "keys[1]: expected [time, value]"},
         {R"({"keys": [[0, "a"]]})", "keys[0]: value is not a finite number"},
         {R"({"keys": [["x", 1]]})", "keys[0]: time is not a finite number"},
+        {R"({"keys": [[1e39, 1]]})", "keys[0]: time is not a finite number"},
         {R"({"keys": [[0, 1, "up", 0]]})", "keys[0]: inTangent is not a number"},
         {R"([{"time": 0}])", "keys[0]: value is missing"},
         {R"([{"value": 0}])", "keys[0]: time is missing"},

@@ -81,6 +81,7 @@ TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
         {R"([3])", "run.json: entry 0: not an object"},
         {R"([{"touch": [1, 2]}])", "run.json: entry 0: \"t\" is missing"},
         {R"([{"t": "soon", "release": true}])", "run.json: entry 0: \"t\" must be a number of seconds >= 0"},
+        {R"([{"t": 1e300, "release": true}])", "run.json: entry 0: \"t\" must be a number of seconds >= 0"},
         {R"([{"t": -1, "release": true}])", "run.json: entry 0: \"t\" must be a number of seconds >= 0"},
         {R"([{"t": 2, "release": true}, {"t": 1, "release": true}])",
          "run.json: entry 1: \"t\" 1 is earlier than the entry before (2)"},
