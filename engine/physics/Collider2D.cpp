@@ -22,8 +22,12 @@ bool Near(const Affine2& x, const Affine2& y) {
 // Box2D frees everything with its world; by the time a component is freed its fixtures are gone already.
 Collider2D::~Collider2D() = default;
 
-void Collider2D::OnEnable() { Attach(); }
-void Collider2D::OnDisable() { Detach(); }
+void Collider2D::OnEnable() {
+    Attach();
+}
+void Collider2D::OnDisable() {
+    Detach();
+}
 void Collider2D::OnDestroy() {
     Detach();
     if (system_) system_->OnColliderDestroyed(this);
@@ -54,7 +58,9 @@ void Collider2D::SetSharedMaterial(const PhysicsMaterial2D& m) {
     material_ = m;
     ShapeChanged();
 }
-void Collider2D::SetLayer(int l) { layer_ = std::clamp(l, 0, 31); }
+void Collider2D::SetLayer(int l) {
+    layer_ = std::clamp(l, 0, 31);
+}
 
 void Collider2D::ShapeChanged() {
     if (body_) RebuildFixtures();
@@ -133,15 +139,19 @@ void Collider2D::RebuildFixtures() {
     if (rb_) rb_->ApplyMass();
 }
 
-void Collider2D::SyncPose() {
+bool Collider2D::SyncPose() {
     uint64_t v = transform().version();
-    if (v == seenVersion_) return;
+    if (v == seenVersion_) return false;
     seenVersion_ = v;
+    Rigidbody2D* owner = gameObject().GetComponentInParent<Rigidbody2D>();
+    if (owner && !owner->body_) owner = nullptr;
+    if (owner != rb_) return true;
     if (ownsBody_) {
         Vec2 p = transform().position().xy();
         body_->SetTransform({p.x, p.y}, transform().rotation() * kDeg2Rad);
     }
     if (!Near(ComputeToBody(), toBody_)) RebuildFixtures();
+    return false;
 }
 
 Rect Collider2D::bounds() const {

@@ -77,8 +77,9 @@ private:
     void ForgetBody();
     void RebuildFixtures();
     Affine2 ComputeToBody() const;
-    // Before a step: follows a moved or rescaled transform.
-    void SyncPose();
+    // Before a step: follows a moved or rescaled transform. True when the collider now belongs to another
+    // body and must be attached again.
+    bool SyncPose();
 
     Vec2 offset_{};
     bool isTrigger_ = false;

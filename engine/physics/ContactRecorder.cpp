@@ -7,8 +7,12 @@
 namespace eng {
 
 namespace {
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
-Vec2 V(const b2Vec2& v) { return {v.x, v.y}; }
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+Vec2 V(const b2Vec2& v) {
+    return {v.x, v.y};
+}
 }  // namespace
 
 ContactRecorder::Key ContactRecorder::KeyOf(b2Contact* c, bool* swapped) {
@@ -99,7 +103,8 @@ void ContactRecorder::Collect(std::vector<ContactEvent>& out) {
                 b2Body* ba = (swapped ? c0->GetFixtureB() : c0->GetFixtureA())->GetBody();
                 b2Body* bb = (swapped ? c0->GetFixtureA() : c0->GetFixtureB())->GetBody();
                 e.relativeVelocityBA = V(bb->GetLinearVelocity() - ba->GetLinearVelocity());
-                for (b2Contact* c : p.live) AppendPoints(c, ColliderOf(c->GetFixtureA()) != p.key.a, e.points);
+                for (b2Contact* c : p.live)
+                    AppendPoints(c, ColliderOf(c->GetFixtureA()) != p.key.a, e.points);
             }
         } else {
             // Touched and parted within one step: the pair still met.

@@ -8,7 +8,9 @@ namespace eng {
 
 namespace {
 
-float Cross3(Vec2 a, Vec2 b, Vec2 c) { return Vec2::Cross(b - a, c - b); }
+float Cross3(Vec2 a, Vec2 b, Vec2 c) {
+    return Vec2::Cross(b - a, c - b);
+}
 
 // Drops repeated and collinear points: they make zero-area ears and confuse the merge.
 std::vector<Vec2> Clean(const std::vector<Vec2>& in, float eps) {
@@ -99,7 +101,8 @@ std::vector<std::vector<Vec2>> ConvexDecomposition::Split(const std::vector<Vec2
         size_t ear = n;
         for (size_t i = 0; i < n && ear == n; ++i) {
             int ia = ring[(i + n - 1) % n], ib = ring[i], ic = ring[(i + 1) % n];
-            Vec2 a = pts[static_cast<size_t>(ia)], b = pts[static_cast<size_t>(ib)], c = pts[static_cast<size_t>(ic)];
+            Vec2 a = pts[static_cast<size_t>(ia)], b = pts[static_cast<size_t>(ib)],
+                 c = pts[static_cast<size_t>(ic)];
             if (Cross3(a, b, c) <= 1e-9f) continue;  // reflex or flat corner
             bool clear = true;
             for (int k : ring) {

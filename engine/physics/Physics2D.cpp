@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 
 #include "engine/core/Object.h"
@@ -14,12 +15,20 @@
 namespace eng {
 
 namespace {
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
-Vec2 V(const b2Vec2& v) { return {v.x, v.y}; }
-b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+Vec2 V(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+b2Vec2 B(Vec2 v) {
+    return {v.x, v.y};
+}
 
 // The true outline radius: Box2D gives polygons and edges a thin skin that queries should not report.
-float GeomRadius(const b2Shape* s) { return s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f; }
+float GeomRadius(const b2Shape* s) {
+    return s->GetType() == b2Shape::e_circle ? s->m_radius : 0.0f;
+}
 
 struct PieceDistance {
     float distance;
@@ -64,23 +73,25 @@ PieceDistance PieceGap(const b2Shape* sa, int ia, const b2Transform& xa, const b
     auto ta = A->GetType(), tb = Bs->GetType();
     const b2Transform *XA = &xa, *XB = &xb;
     // Box2D's colliders take the "bigger" shape first: circle < edge < polygon order needs a swap.
-    if ((ta == b2Shape::e_circle && tb != b2Shape::e_circle) || (ta == b2Shape::e_polygon && tb == b2Shape::e_edge)) {
+    if ((ta == b2Shape::e_circle && tb != b2Shape::e_circle) ||
+        (ta == b2Shape::e_polygon && tb == b2Shape::e_edge)) {
         std::swap(A, Bs);
         std::swap(XA, XB);
         std::swap(ta, tb);
         swapped = true;
     }
     if (ta == b2Shape::e_circle && tb == b2Shape::e_circle)
-        b2CollideCircles(&m, static_cast<const b2CircleShape*>(A), *XA, static_cast<const b2CircleShape*>(Bs), *XB);
+        b2CollideCircles(&m, static_cast<const b2CircleShape*>(A), *XA, static_cast<const b2CircleShape*>(Bs),
+                         *XB);
     else if (ta == b2Shape::e_polygon && tb == b2Shape::e_circle)
         b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(A), *XA,
                                   static_cast<const b2CircleShape*>(Bs), *XB);
     else if (ta == b2Shape::e_polygon && tb == b2Shape::e_polygon)
-        b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(A), *XA, static_cast<const b2PolygonShape*>(Bs),
-                          *XB);
+        b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(A), *XA,
+                          static_cast<const b2PolygonShape*>(Bs), *XB);
     else if (ta == b2Shape::e_edge && tb == b2Shape::e_circle)
-        b2CollideEdgeAndCircle(&m, static_cast<const b2EdgeShape*>(A), *XA, static_cast<const b2CircleShape*>(Bs),
-                               *XB);
+        b2CollideEdgeAndCircle(&m, static_cast<const b2EdgeShape*>(A), *XA,
+                               static_cast<const b2CircleShape*>(Bs), *XB);
     else if (ta == b2Shape::e_edge && tb == b2Shape::e_polygon)
         b2CollideEdgeAndPolygon(&m, static_cast<const b2EdgeShape*>(A), *XA,
                                 static_cast<const b2PolygonShape*>(Bs), *XB);
@@ -115,7 +126,8 @@ bool PiecesOverlap(const b2Shape* sa, int ia, const b2Transform& xa, const b2Sha
 }  // namespace
 
 Physics2D::Physics2D()
-    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))), recorder_(std::make_unique<ContactRecorder>()) {
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      recorder_(std::make_unique<ContactRecorder>()) {
     world_->SetContactListener(recorder_.get());
 }
 
@@ -124,17 +136,25 @@ Physics2D::~Physics2D() {
     world_.reset();
 }
 
-Physics2D& Physics2D::Current() { return Of(*World::current()); }
+Physics2D& Physics2D::Current() {
+    return Of(*World::current());
+}
 
-Vec2 Physics2D::gravity() const { return V(world_->GetGravity()); }
+Vec2 Physics2D::gravity() const {
+    return V(world_->GetGravity());
+}
 void Physics2D::SetGravity(Vec2 g) {
     world_->SetGravity(B(g));
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
         if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
 }
 
-int Physics2D::bodyCount() const { return world_->GetBodyCount(); }
-int Physics2D::contactPairCount() const { return recorder_->pairCount(); }
+int Physics2D::bodyCount() const {
+    return world_->GetBodyCount();
+}
+int Physics2D::contactPairCount() const {
+    return recorder_->pairCount();
+}
 
 void Physics2D::RegisterBody(Rigidbody2D* rb) {
     if (rb->registryIndex_ >= 0) return;
@@ -166,7 +186,11 @@ void Physics2D::UnregisterCollider(Collider2D* c) {
 void Physics2D::SyncTransforms() {
     for (Rigidbody2D* rb : bodies_)
         if (rb->body_ && rb->transform().version() != rb->writtenVersion_) rb->TeleportToTransform();
-    for (Collider2D* c : colliders_) c->SyncPose();
+    std::vector<Collider2D*> moved;
+    for (Collider2D* c : colliders_)
+        if (c->SyncPose()) moved.push_back(c);
+    // Reparented under another body (or out from under one): attach again, outside the loop above.
+    for (Collider2D* c : moved) c->Attach();
 }
 
 void Physics2D::OnPhysicsStep(World& world, float dt) {
@@ -178,12 +202,9 @@ void Physics2D::OnPhysicsStep(World& world, float dt) {
     for (Rigidbody2D* rb : bodies_)
         if (rb->body_->IsEnabled()) rb->PostStep();
     (void)world;
-    events_.clear();
-    recorder_->Collect(events_);
-    std::vector<ContactEvent> events = std::move(events_);
-    events_.clear();
+    std::vector<ContactEvent> events;
+    recorder_->Collect(events);
     Deliver(events);
-    if (events_.empty()) events_ = std::move(events);  // keep the capacity
 }
 
 void Physics2D::OnRender(World& world) {
@@ -243,9 +264,15 @@ void SendOne(Collider2D& ours, Collider2D& other, const ContactEvent& e, bool ou
     col.contactCount = static_cast<int>(col.contacts.size());
     SendTo(ours, [&](Component& c) {
         switch (e.kind) {
-            case ContactEvent::Enter: c.OnCollisionEnter2D(col); break;
-            case ContactEvent::Stay: c.OnCollisionStay2D(col); break;
-            case ContactEvent::Exit: c.OnCollisionExit2D(col); break;
+            case ContactEvent::Enter:
+                c.OnCollisionEnter2D(col);
+                break;
+            case ContactEvent::Stay:
+                c.OnCollisionStay2D(col);
+                break;
+            case ContactEvent::Exit:
+                c.OnCollisionExit2D(col);
+                break;
         }
     });
 }
@@ -345,8 +372,8 @@ ColliderDistance2D Physics2D::Distance(const Collider2D& a, const Collider2D& b)
             for (b2Fixture* fb : b.fixtures()) {
                 const b2Shape* sb = fb->GetShape();
                 for (int ib = 0; ib < sb->GetChildCount(); ++ib) {
-                    PieceDistance d =
-                        PieceGap(sa, ia, fa->GetBody()->GetTransform(), sb, ib, fb->GetBody()->GetTransform());
+                    PieceDistance d = PieceGap(sa, ia, fa->GetBody()->GetTransform(), sb, ib,
+                                               fb->GetBody()->GetTransform());
                     if (!have || d.distance < best.distance) best = d;
                     have = true;
                 }

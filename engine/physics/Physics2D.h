@@ -100,7 +100,6 @@ private:
     std::unique_ptr<ContactRecorder> recorder_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
-    std::vector<ContactEvent> events_;
     float fixedDt_ = 0.02f;
 };
 

@@ -14,13 +14,20 @@ namespace eng {
 namespace {
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
-Vec2 V(const b2Vec2& v) { return {v.x, v.y}; }
-b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
+Vec2 V(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+b2Vec2 B(Vec2 v) {
+    return {v.x, v.y};
+}
 }  // namespace
 
 // The body goes with the Box2D world; components are freed after their OnDestroy released it.
@@ -90,7 +97,9 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
     body_->SetAwake(true);
 }
 
-Vec2 Rigidbody2D::velocity() const { return body_ ? V(body_->GetLinearVelocity()) : velocity_; }
+Vec2 Rigidbody2D::velocity() const {
+    return body_ ? V(body_->GetLinearVelocity()) : velocity_;
+}
 void Rigidbody2D::SetVelocity(Vec2 v) {
     velocity_ = v;
     if (body_) body_->SetLinearVelocity(B(v));
@@ -132,7 +141,9 @@ void Rigidbody2D::SetUseAutoMass(bool a) {
     if (body_) body_->ResetMassData();
     ApplyMass();
 }
-float Rigidbody2D::inertia() const { return body_ ? body_->GetInertia() : 0.0f; }
+float Rigidbody2D::inertia() const {
+    return body_ ? body_->GetInertia() : 0.0f;
+}
 Vec2 Rigidbody2D::worldCenterOfMass() const {
     return body_ ? V(body_->GetWorldCenter()) : transform().position().xy();
 }
@@ -165,8 +176,12 @@ void Rigidbody2D::SetSimulated(bool s) {
     ApplySimulated();
 }
 
-Vec2 Rigidbody2D::position() const { return body_ ? V(body_->GetPosition()) : transform().position().xy(); }
-float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : transform().rotation(); }
+Vec2 Rigidbody2D::position() const {
+    return body_ ? V(body_->GetPosition()) : transform().position().xy();
+}
+float Rigidbody2D::rotation() const {
+    return body_ ? body_->GetAngle() * kRad2Deg : transform().rotation();
+}
 void Rigidbody2D::SetPosition(Vec2 p) {
     if (!body_) {
         transform().SetPosition(p);
@@ -223,7 +238,9 @@ Vec2 Rigidbody2D::GetPointVelocity(Vec2 p) const {
     return body_ ? V(body_->GetLinearVelocityFromWorldPoint(B(p))) : Vec2{};
 }
 
-bool Rigidbody2D::IsSleeping() const { return body_ ? !body_->IsAwake() : false; }
+bool Rigidbody2D::IsSleeping() const {
+    return body_ ? !body_->IsAwake() : false;
+}
 void Rigidbody2D::Sleep() {
     if (body_) body_->SetAwake(false);
 }

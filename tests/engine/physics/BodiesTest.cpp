@@ -192,7 +192,8 @@ TEST(PolygonCollider2DTest, TwelveVerticesSplitIntoBox2DPieces) {
         EXPECT_LE(s->m_count, b2_maxPolygonVertices);
     }
     Physics2D& p = Physics2D::Of(w);
-    for (Vec2 q : {Vec2{0, 0}, Vec2{1.9f, 0}, Vec2{-1.2f, -1.2f}, Vec2{0, 1.9f}}) EXPECT_EQ(p.OverlapPoint(q), poly);
+    for (Vec2 q : {Vec2{0, 0}, Vec2{1.9f, 0}, Vec2{-1.2f, -1.2f}, Vec2{0, 1.9f}})
+        EXPECT_EQ(p.OverlapPoint(q), poly);
     EXPECT_EQ(p.OverlapPoint({1.5f, 1.5f}), nullptr);
     // A ball dropped on it comes to rest on top.
     Object* ball = Ball(w, {0, 5});
@@ -252,6 +253,32 @@ TEST(EdgeCollider2DTest, StopsBallsFromBothSides) {
     Frames(w, 60);
     EXPECT_LT(left->transform().position().x, -0.45f);
     EXPECT_GT(right->transform().position().x, 0.45f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Collider2DTest, ReparentingMovesAColliderToTheNewBody) {
+    World w;
+    Object* carrier = Ball(w, {0, 5});
+    auto* rb = carrier->GetComponent<Rigidbody2D>();
+    rb->SetGravityScale(0);
+    Object* crate = Box(w, {3, 5}, {1, 1});
+    auto* box = crate->GetComponent<Collider2D>();
+    ASSERT_EQ(box->attachedRigidbody(), nullptr);
+    crate->transform().SetParent(&carrier->transform());
+    Frames(w, 2);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    rb->SetVelocity({0, -1});
+    Frames(w, 30);
+    EXPECT_NEAR(crate->transform().position().x, 3.0f, 1e-3f);
+    EXPECT_LT(crate->transform().position().y, 4.7f);
+    EXPECT_EQ(Physics2D::Of(w).OverlapPoint(crate->transform().position().xy()), box);
+    crate->transform().SetParent(nullptr);
+    Frames(w, 2);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_EQ(rb->attachedColliders().size(), 1u);
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST(Physics2DQueries, RaycastHitsTheNearestColliderWithItsNormal) {
     EXPECT_NEAR(h.normal.y, 1.0f, 1e-4f);
     EXPECT_NEAR(h.distance, 4.5f, 1e-4f);
     EXPECT_NEAR(h.fraction, 0.45f, 1e-4f);
-    EXPECT_FALSE(p.Raycast({0, 5}, {0, -1}, 4));   // too short
-    EXPECT_FALSE(p.Raycast({0, 5}, {0, 1}));       // nothing above
+    EXPECT_FALSE(p.Raycast({0, 5}, {0, -1}, 4));  // too short
+    EXPECT_FALSE(p.Raycast({0, 5}, {0, 1}));      // nothing above
     RaycastHit2D inside = p.Raycast({0, 0}, {1, 0}, 3);
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside.fraction, 0.0f);
