@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -61,7 +62,8 @@ int RunProgram(const Options& o) {
     eng::World world;
     if (!o.trace.empty()) {
         if (!eng::Trace::Open(o.trace)) return 1;
-        eng::Trace::SetClock([&world] { return world.time().time; });
+        // Rounded to the microsecond: float frame times summed in double leave noise in the last digits.
+        eng::Trace::SetClock([&world] { return std::round(world.time().time * 1e6) / 1e6; });
         eng::Trace::CaptureLog(true);
     }
     LoadSettings(o);
