@@ -55,6 +55,7 @@ void InputSystem::OnInput(World& world) {
     if (sdl_) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (onRawEvent && onRawEvent(e)) continue;
             if (e.type == SDL_QUIT) {
                 if (onQuit) onQuit();
                 continue;

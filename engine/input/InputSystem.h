@@ -11,6 +11,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/SdlInput.h"
 
+union SDL_Event;
+
 namespace eng {
 
 class InputSystem : public WorldSystem {
@@ -28,6 +30,8 @@ public:
     // Called for window events the input system does not handle (resize, close).
     std::function<void(int w, int h)> onResize;
     std::function<void()> onQuit;
+    // Sees every SDL event first (the debug GUI); returning true keeps it from the game.
+    std::function<bool(const SDL_Event&)> onRawEvent;
     // Extra observers of each polled frame (the UI feeds its pointers from here).
     std::function<void(const InputState&)> onPolled;
 
