@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
             if (auto p = eng::Assets::Find(eng::TiledLevelSource::FileOf(id))) files.push_back(*p);
 
     // Every level needs a place for the blob to start and a goal; the level content makes these templates.
-    eng::LevelChecker checker({{"start position", {"StartPosition", "start_position"}},
-                               {"end point", {"EndPoint", "end_point"}}});
+    eng::LevelChecker checker(
+        {{"start position", {"StartPosition", "start_position"}}, {"end point", {"EndPoint", "end_point"}}});
     for (const auto& f : files) checker.CheckFile(f);
     for (const auto& p : checker.problems()) std::printf("%s\n", p.c_str());
     std::printf("%s\n", checker.Summary().c_str());

@@ -74,8 +74,8 @@ bool LevelChecker::CheckFile(const std::filesystem::path& path) {
 std::string LevelChecker::Summary() const {
     std::string s = std::to_string(checked_) + (checked_ == 1 ? " level" : " levels") + " checked, ";
     if (problems_.empty()) return s + "all good";
-    return s + std::to_string(problems_.size()) + (problems_.size() == 1 ? " problem" : " problems") + " in " +
-           std::to_string(failed_) + (failed_ == 1 ? " level" : " levels");
+    return s + std::to_string(problems_.size()) + (problems_.size() == 1 ? " problem" : " problems") +
+           " in " + std::to_string(failed_) + (failed_ == 1 ? " level" : " levels");
 }
 
 }  // namespace eng

@@ -110,7 +110,8 @@ public:
         return nullptr;
     }
 
-    // Sets a collider's fields: an override when the template has one, else a component added to the instance.
+    // Sets a collider's fields: an override when the template has one, else a component added to the
+    // instance.
     void SetCollider(const char* kind, Json fields) {
         if (!ComponentRegistry::Get().Find(kind)) {
             Error(std::string("collider type '") + kind + "' is not registered");
@@ -233,8 +234,9 @@ void ConvertShape(const TiledObject& o, const TiledFrame& f, InstanceBuilder& b)
             if (o.width <= 0 || o.height <= 0) return;
             if (!b.RootHas({kBox}) && b.RootHas({kPolygon})) {
                 float hw = f.ToWorldLength(o.width) / 2, hh = f.ToWorldLength(o.height) / 2;
-                b.SetCollider(kPolygon, {{kPointsField, PointList({{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}})},
-                                         {kOffsetField, zero}});
+                b.SetCollider(kPolygon,
+                              {{kPointsField, PointList({{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}})},
+                               {kOffsetField, zero}});
             } else {
                 b.SetCollider(kBox, {{kSizeField, {f.ToWorldLength(o.width), f.ToWorldLength(o.height)}},
                                      {kOffsetField, zero}});
@@ -277,8 +279,10 @@ Json ConvertObject(const TiledObject& o, const TiledMap& map, const TiledFrame& 
     // Boxes and circles sit at their centre, so a template drawn around its origin fits the shape.
     Vec2 anchor{};
     using S = TiledObject::Shape;
-    if (o.shape == S::Rectangle || o.shape == S::Ellipse || o.shape == S::Text) anchor = {o.width / 2, o.height / 2};
-    if (o.shape == S::Tile) anchor = {o.width / 2, -o.height / 2};  // tile objects hang from their bottom-left
+    if (o.shape == S::Rectangle || o.shape == S::Ellipse || o.shape == S::Text)
+        anchor = {o.width / 2, o.height / 2};
+    if (o.shape == S::Tile)
+        anchor = {o.width / 2, -o.height / 2};  // tile objects hang from their bottom-left
     Vec2 pos = f.ToWorld(Vec2(o.x, o.y) + TiledFrame::RotateTiled(anchor, o.rotation));
 
     Json inst = {{"template", o.type}, {"id", std::to_string(o.id)}, {"position", {pos.x, pos.y}}};
@@ -361,24 +365,29 @@ std::optional<Json> TiledLevelSource::LoadFile(const std::filesystem::path& path
     return ParseAndConvert(text, path.string(), errors);
 }
 
-std::string TiledLevelSource::FileOf(const std::string& levelId) { return "levels/" + levelId + ".tmj"; }
+std::string TiledLevelSource::FileOf(const std::string& levelId) {
+    return "levels/" + levelId + ".tmj";
+}
 
 bool TiledLevelSource::Exists(const std::string& levelId) {
     return IsLevelId(levelId) && Assets::Find(FileOf(levelId)).has_value();
 }
 
-std::vector<std::string> TiledLevelSource::List() { return Assets::List("levels", ".tmj"); }
+std::vector<std::string> TiledLevelSource::List() {
+    return Assets::List("levels", ".tmj");
+}
 
 void TiledLevelSource::Install() {
-    SceneLoader::AddSource([](const std::string& name, std::string& file, std::string& error) -> std::optional<Json> {
-        if (!Exists(name)) return std::nullopt;
-        file = FileOf(name);
-        std::vector<std::string> errors;
-        auto doc = LoadAsset(file, errors);
-        // The loader reports one line; the first problem is the one to fix first.
-        if (!doc) error = errors.empty() ? file + ": cannot be converted" : errors.front();
-        return doc;
-    });
+    SceneLoader::AddSource(
+        [](const std::string& name, std::string& file, std::string& error) -> std::optional<Json> {
+            if (!Exists(name)) return std::nullopt;
+            file = FileOf(name);
+            std::vector<std::string> errors;
+            auto doc = LoadAsset(file, errors);
+            // The loader reports one line; the first problem is the one to fix first.
+            if (!doc) error = errors.empty() ? file + ": cannot be converted" : errors.front();
+            return doc;
+        });
 }
 
 }  // namespace eng

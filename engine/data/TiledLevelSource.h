@@ -28,7 +28,7 @@ namespace eng {
 // Tiled's frame (pixels, y down, clockwise) to the world's (units, y up, counter-clockwise): the one place
 // where the two meet.
 struct TiledFrame {
-    float ppu = 32;          // pixels per world unit
+    float ppu = 32;         // pixels per world unit
     float mapHeightPx = 0;  // the map's height in pixels: Tiled's y = mapHeightPx is the world's y = 0
 
     Vec2 ToWorld(Vec2 tiled) const { return {tiled.x / ppu, (mapHeightPx - tiled.y) / ppu}; }

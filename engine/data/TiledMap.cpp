@@ -39,9 +39,13 @@ struct ParseError {
     std::string where, message;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& message) { throw ParseError{where, message}; }
+[[noreturn]] void Fail(const std::string& where, const std::string& message) {
+    throw ParseError{where, message};
+}
 
-std::string Found(const Json& j) { return std::string(", found ") + j.type_name(); }
+std::string Found(const Json& j) {
+    return std::string(", found ") + j.type_name();
+}
 
 float Number(const Json& j, const char* key, const std::string& where, float fallback = 0) {
     if (!j.contains(key)) return fallback;
@@ -126,16 +130,19 @@ std::vector<Vec2> Points(const Json& j, const char* key, const std::string& wher
     if (!ps.is_array()) Fail(where, std::string("'") + key + "': expected a list of points" + Found(ps));
     std::vector<Vec2> out;
     for (const Json& p : ps) {
-        if (!p.is_object() || !p.contains("x") || !p.contains("y") || !p["x"].is_number() || !p["y"].is_number())
+        if (!p.is_object() || !p.contains("x") || !p.contains("y") || !p["x"].is_number() ||
+            !p["y"].is_number())
             Fail(where, std::string("'") + key + "': each point needs numbers \"x\" and \"y\"");
         out.push_back({p["x"].get<float>(), p["y"].get<float>()});
     }
     return out;
 }
 
-TiledObject ReadObject(const Json& j, const std::string& layerWhere, const std::string& layerPath, Vec2 offset) {
+TiledObject ReadObject(const Json& j, const std::string& layerWhere, const std::string& layerPath,
+                       Vec2 offset) {
     if (!j.is_object()) Fail(layerWhere, "each object must be a JSON object");
-    if (!j.contains("id") || !j["id"].is_number_integer()) Fail(layerWhere, "an object has no whole-number \"id\"");
+    if (!j.contains("id") || !j["id"].is_number_integer())
+        Fail(layerWhere, "an object has no whole-number \"id\"");
     TiledObject o;
     o.id = j["id"].get<int>();
     o.name = String(j, "name", "object " + std::to_string(o.id));
@@ -145,7 +152,8 @@ TiledObject ReadObject(const Json& j, const std::string& layerWhere, const std::
                         "\"); detach it in Tiled, levels name their templates by class");
     // Tiled 1.9 renamed "type" to "class"; take whichever is set.
     std::string cls = String(j, "class", where), type = String(j, "type", where);
-    if (!cls.empty() && !type.empty() && cls != type) Fail(where, "has both class '" + cls + "' and type '" + type + "'");
+    if (!cls.empty() && !type.empty() && cls != type)
+        Fail(where, "has both class '" + cls + "' and type '" + type + "'");
     o.type = cls.empty() ? type : cls;
     o.x = Number(j, "x", where) + offset.x;
     o.y = Number(j, "y", where) + offset.y;
@@ -158,7 +166,8 @@ TiledObject ReadObject(const Json& j, const std::string& layerWhere, const std::
     }
     auto flag = [&](const char* key) {
         if (!j.contains(key)) return false;
-        if (!j[key].is_boolean()) Fail(where, std::string("'") + key + "': expected a boolean" + Found(j[key]));
+        if (!j[key].is_boolean())
+            Fail(where, std::string("'") + key + "': expected a boolean" + Found(j[key]));
         return j[key].get<bool>();
     };
     if (j.contains("polygon")) {
@@ -183,8 +192,10 @@ TiledObject ReadObject(const Json& j, const std::string& layerWhere, const std::
     return o;
 }
 
-void ReadLayers(const Json& layers, const std::string& parentPath, Vec2 offset, TiledMap& map, std::set<int>& ids) {
-    if (!layers.is_array()) Fail(parentPath.empty() ? "" : "layer '" + parentPath + "'", "'layers': expected a list");
+void ReadLayers(const Json& layers, const std::string& parentPath, Vec2 offset, TiledMap& map,
+                std::set<int>& ids) {
+    if (!layers.is_array())
+        Fail(parentPath.empty() ? "" : "layer '" + parentPath + "'", "'layers': expected a list");
     for (const Json& l : layers) {
         if (!l.is_object()) Fail("", "each layer must be a JSON object");
         std::string name = String(l, "name", "a layer");
@@ -210,7 +221,8 @@ void ReadLayers(const Json& layers, const std::string& parentPath, Vec2 offset, 
 
 }  // namespace
 
-std::optional<TiledMap> TiledMap::Parse(const std::string& text, const std::string& file, std::string& error) {
+std::optional<TiledMap> TiledMap::Parse(const std::string& text, const std::string& file,
+                                        std::string& error) {
     Json j;
     try {
         j = Json::parse(text);
@@ -220,7 +232,8 @@ std::optional<TiledMap> TiledMap::Parse(const std::string& text, const std::stri
     }
     try {
         if (!j.is_object()) Fail("", "a map must be a JSON object");
-        if (j.contains("type") && j["type"] != "map") Fail("", "not a Tiled map (type " + j["type"].dump() + ")");
+        if (j.contains("type") && j["type"] != "map")
+            Fail("", "not a Tiled map (type " + j["type"].dump() + ")");
         TiledMap m;
         m.orientation = j.contains("orientation") ? String(j, "orientation", "") : "orthogonal";
         if (m.orientation != "orthogonal")

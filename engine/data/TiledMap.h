@@ -1,6 +1,6 @@
 #pragma once
-// A Tiled JSON map (.tmj) as written by Tiled 1.8 and later, reduced to what object-based levels use: the map's
-// properties and every object of every object layer (group layers flattened, layer offsets applied).
+// A Tiled JSON map (.tmj) as written by Tiled 1.8 and later, reduced to what object-based levels use: the
+// map's properties and every object of every object layer (group layers flattened, layer offsets applied).
 // Coordinates stay Tiled's (pixels, y down, rotation clockwise); the level source converts them.
 #include <optional>
 #include <string>
@@ -59,7 +59,8 @@ struct TiledMap {
     const TiledObject* FindObject(int id) const;
 
     // Parses map text; `file` only names the map in the one-line error.
-    static std::optional<TiledMap> Parse(const std::string& text, const std::string& file, std::string& error);
+    static std::optional<TiledMap> Parse(const std::string& text, const std::string& file,
+                                         std::string& error);
 };
 
 }  // namespace eng
