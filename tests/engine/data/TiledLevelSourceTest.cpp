@@ -12,6 +12,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/TiledLevelSource.h"
 #include "engine/data/TiledMap.h"
+#include "engine/physics/Collider2D.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -128,12 +129,6 @@ Vec2 V(const Json& j) {
         EXPECT_NEAR(a_.y, b_.y, 1e-4f); \
     } while (0)
 
-bool HaveColliders() {
-    for (const char* t : {"BoxCollider2D", "CircleCollider2D", "PolygonCollider2D", "EdgeCollider2D"})
-        if (!ComponentRegistry::Get().Find(t)) return false;
-    return true;
-}
-
 }  // namespace
 
 TEST(TiledFrame, FlipsYAndTurnsClockwiseDegreesIntoCounterClockwise) {
@@ -149,7 +144,6 @@ TEST(TiledFrame, FlipsYAndTurnsClockwiseDegreesIntoCounterClockwise) {
 }
 
 TEST_F(LevelFixture, ShapesLandAtTheirWorldPlacesWithCollidersOfTheirKind) {
-    if (!HaveColliders()) GTEST_SKIP() << "the physics colliders are not registered in this build";
     World w;
     std::string err;
     ASSERT_TRUE(SceneLoader::Load(w, "shapes", &err)) << err;
@@ -201,6 +195,16 @@ TEST_F(LevelFixture, ShapesLandAtTheirWorldPlacesWithCollidersOfTheirKind) {
         EXPECT_NEAR(std::abs(c[0].get<float>()), 1, 1e-5f);
         EXPECT_NEAR(std::abs(c[1].get<float>()), 1, 1e-5f);
     }
+
+    // Box2D has the same shapes: points inside the turned box and the triangle as Tiled draws them.
+    w.Frame(0.02f);
+    auto* crateShape = crate->GetComponent<Collider2D>();
+    auto* rampShape = ramp->GetComponent<Collider2D>();
+    ASSERT_TRUE(crateShape && rampShape);
+    EXPECT_TRUE(crateShape->OverlapPoint(f.ToWorld({48, 150})));
+    EXPECT_FALSE(crateShape->OverlapPoint(f.ToWorld({100, 110})));  // inside the box before it turned
+    EXPECT_TRUE(rampShape->OverlapPoint(f.ToWorld({330, 310})));
+    EXPECT_FALSE(rampShape->OverlapPoint(f.ToWorld({380, 390})));
 
     // A point is a position only.
     Object* spot = w.Find("spot");
