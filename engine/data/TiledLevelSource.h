@@ -14,6 +14,10 @@
 //   PolygonCollider2D, else a BoxCollider2D is added), an ellipse (a circle) a CircleCollider2D, a polygon a
 //   PolygonCollider2D, a polyline an EdgeCollider2D. Zero-sized rectangles and ellipses are just positions.
 // The map's own custom properties (other than "ppu" and "level_template") set fields of the level template.
+// Colour properties arrive as "#RRGGBBAA", file properties as written in Tiled (relative to the map).
+// Visibility is an editing aid in Tiled: hidden objects and layers still load. Tile and image layers are
+// ignored. Every level needs a "StartPosition" and an "EndPoint" object (also accepted: "start_position",
+// "end_point"); glorbit_levelcheck reports maps without them.
 #include <filesystem>
 #include <optional>
 #include <string>
