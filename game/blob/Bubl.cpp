@@ -1,0 +1,403 @@
+#include "game/blob/Bubl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Physics2D.h"
+#include "game/blob/BublGeometry.h"
+#include "game/blob/BublLinks.h"
+#include "game/blob/BulbDirector.h"
+#include "game/blob/RenderFields.h"
+
+using eng::Vec2;
+
+namespace {
+
+// Curves are editor data in the JSON forms AnimationCurve reads.
+eng::FieldInfo CurveField(const char* name, eng::AnimationCurve Bubl::*member) {
+    eng::FieldInfo f;
+    f.name = name;
+    f.typeName = "curve";
+    f.read = [member](eng::Component& c, const eng::Json& j, eng::LoadContext&) -> std::string {
+        std::string error;
+        auto curve = eng::AnimationCurve::FromJson(j, &error);
+        if (!curve) return error.empty() ? "not a curve" : error;
+        static_cast<Bubl&>(c).*member = std::move(*curve);
+        return "";
+    };
+    f.write = [member](const eng::Component& c) { return (static_cast<const Bubl&>(c).*member).ToJson(); };
+    return f;
+}
+
+std::string Describe(Vec2 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", p.x, p.y);
+    return buf;
+}
+
+}  // namespace
+
+REGISTER_COMPONENT(Bubl, FIELD(maxLinearSpeed), FIELD(prefab_ps_dead), FIELD(prefab_pc), FIELD(stateBubl),
+                   CurveField("curve_speed_of_speed_delta", &Bubl::curve_speed_of_speed_delta),
+                   CurveField("curve_glue", &Bubl::curve_glue), FIELD(prefab_bubl_visible),
+                   CurveField("curve_bounce_diform", &Bubl::curve_bounce_diform),
+                   CurveField("curve_hit_diform", &Bubl::curve_hit_diform),
+                   CurveField("curve_fade_trail", &Bubl::curve_fade_trail), FIELD(prefab_animator_end_explison),
+                   FIELD(skin_from_skin_manager))
+
+// ---- set-up and the frame ----
+
+void Bubl::Start() {
+    CreateVisible();
+    if (auto* body = gameObject().GetComponent<eng::Rigidbody2D>()) rb = body->ref<eng::Rigidbody2D>();
+    if (rb) nextRigidBodyType = rb->bodyType();
+    if (BulbDirector* d = world().FindObjectOfType<BulbDirector>()) bublDirector = d->ref<BulbDirector>();
+    if (auto* circle = Circle()) radius = circle->radius();
+    if (bublDirector) {
+        auto& links = BublLinks::Get();
+        if (auto c = links.themeBublColor ? links.themeBublColor() : std::nullopt) {
+            colorBubl = *c;
+            if (bubl_visible) RenderFields::SetSpriteColor(*bubl_visible, colorBubl);
+        }
+    }
+    StartRoutine(SplashedWithoutHits());
+    nextRigidBodyType = stateBubl == StateBubl::SLEEP ? eng::RigidbodyType2D::Static : eng::RigidbodyType2D::Dynamic;
+}
+
+void Bubl::CreateVisible() {
+    eng::TemplateRef t = prefab_bubl_visible;
+    auto& links = BublLinks::Get();
+    if (skin_from_skin_manager && links.currentSkin) {
+        // A skin catalogue without a usable template leaves the blob's own one.
+        if (eng::TemplateRef skin = links.currentSkin(); skin.valid()) t = skin;
+    }
+    if (!t.valid()) return;
+    eng::Object* o = eng::Instantiate(t, eng::Vec3(transform().position().xy(), 0), 0);
+    if (!o) return;
+    bubl_visible = o->ref();
+    scale_visible_ethalon = o->transform().localScale().x;
+    if (auto w = RenderFields::TrailWidth(*o)) trail_width_ethalon = *w;
+}
+
+void Bubl::Update() {
+    UpdateDtFromLastCollision();
+    UpdateForm();
+    cntCollisionsCurrentFrame = 0;
+}
+
+void Bubl::UpdateDtFromLastCollision() {
+    if (cntCollisionsCurrentFrame == 0) dtFromLastCollision += world().time().deltaTime;
+}
+
+void Bubl::FixedUpdate() {
+    if (rb && rb->bodyType() != nextRigidBodyType) rb->SetBodyType(nextRigidBodyType);
+    UpdateGlue();
+}
+
+void Bubl::LateUpdate() {
+    correctVelocity();
+    if (bubl_visible) {
+        eng::Transform& vt = bubl_visible->transform();
+        vt.SetPosition(eng::Vec3(transform().position().xy(), vt.position().z));
+    }
+    _UpdateFadeTrail();
+}
+
+void Bubl::correctVelocity() {
+    if (!rb) return;
+    Vec2 v = rb->velocity();
+    if (v.Length() > maxLinearSpeed) rb->SetVelocity(v.Normalized() * maxLinearSpeed);
+}
+
+// ---- state and velocity ----
+
+void Bubl::SetStartPosition(Vec2 pos) {
+    startPostion = pos;
+    transform().SetPosition(eng::Vec3(pos, 0));
+    eng::Log::Info("Start POSITION " + Describe(pos));
+}
+
+void Bubl::SetState(StateBubl state) {
+    stateBubl = state;
+    nextRigidBodyType = state == StateBubl::SLEEP ? eng::RigidbodyType2D::Static : eng::RigidbodyType2D::Dynamic;
+}
+
+float Bubl::TargetSpin(bool toRight, float gravityY) {
+    float w = toRight ? -100.0f : 100.0f;
+    return gravityY > 0 ? -w : w;
+}
+
+void Bubl::Move(bool toRight) {
+    if (!allowMove || !rb) return;
+    rb->SetAngularDrag(0);
+    moved_in_last_iteration = true;
+    if (toRight != tmp_toRight) DontMove();
+    tmp_toRight = toRight;
+
+    dt_cur_move_x += world().time().fixedDeltaTime;
+    const float T = dt_cur_move_x;
+    const float f = T > 6.0f ? 1.0f : curve_speed_of_speed_delta.Evaluate(T / 6.0f);
+    delta_move_x = (toRight ? 1.0f : -1.0f) * f * T * speed_move_x;
+
+    Vec2 v = rb->velocity();
+    float vx = v.x + delta_move_x;
+    if (std::fabs(vx) > max_add_speed_move) vx = std::copysign(max_add_speed_move, vx);
+    rb->SetVelocity({vx, v.y});
+
+    const float w = TargetSpin(toRight, eng::Physics2D::Of(world()).gravity().y);
+    const float cur = rb->angularVelocity();
+    if ((w > 0) != (cur > 0) || std::fabs(cur) < 100.0f) rb->SetAngularVelocity(w);
+}
+
+void Bubl::DontMove() {
+    moved_in_last_iteration = false;
+    delta_move_x = 0;
+    dt_cur_move_x = 0;
+    if (rb) rb->SetAngularDrag(12);
+}
+
+void Bubl::Jump(Vec2 norm, float force) {
+    if (rb) rb->SetVelocity(norm * force);
+}
+
+void Bubl::RotateVelocity(float degrees) {
+    if (rb) rb->SetVelocity(BublGeometry::Rotate(rb->velocity(), degrees));
+}
+
+void Bubl::MoveTo(Vec2 p) {
+    if (!rb) return;
+    Vec2 v = rb->velocity();
+    rb->SetVelocity({3.0f * (p.x - transform().position().x), v.y});
+}
+
+// ---- wall pull ----
+
+Vec2 Bubl::Glue(Vec2 velocity, Vec2 n, float s, float dt) {
+    const Vec2 u = velocity.Normalized();
+    const float speed = velocity.Length();
+    const float t = std::clamp(dt * 0.8f * s, 0.0f, 1.0f);
+    return (u + (n - u) * t).Normalized() * speed;
+}
+
+void Bubl::_glue(Vec2 n, float s) {
+    if (rb) rb->SetVelocity(Glue(rb->velocity(), n, s, world().time().fixedDeltaTime));
+}
+
+void Bubl::UpdateGlue() {
+    if (moved_in_last_iteration || !rb) return;
+    eng::CircleCollider2D* self = Circle();
+    if (!self || !self->isBuilt()) return;
+    const float r = radius;
+    auto& physics = eng::Physics2D::Of(world());
+    const eng::Collider2D* best = nullptr;
+    eng::ColliderDistance2D bestGap;
+    for (eng::Collider2D* c : physics.OverlapCircleAll(rb->position(), 2.0f * r)) {
+        if (c == self || !c->gameObject().CompareTag("Block")) continue;
+        eng::ColliderDistance2D gap = physics.Distance(*self, *c);
+        if (!gap.isValid) continue;
+        if (!best || gap.distance < bestGap.distance) {
+            best = c;
+            bestGap = gap;
+        }
+    }
+    if (!best || bestGap.distance <= 0.15f * r) return;
+    const Vec2 a = bestGap.pointA, b = bestGap.pointB;
+    const float k = std::clamp((a - b).Length() / (2.0f * r), 0.0f, 1.0f);
+    const float s = curve_glue.Evaluate(1.0f - k);
+    Vec2 n = (b - a).Normalized();
+    if (n == Vec2{}) n = -bestGap.normal;
+    _glue(n, s);
+}
+
+// ---- collisions and paint ----
+
+eng::Color Bubl::RandColorSplash() const {
+    auto& links = BublLinks::Get();
+    return links.randColorSplash ? links.randColorSplash() : eng::Color::White();
+}
+
+void Bubl::OnCollisionEnter2D(const eng::Collision2D& c) {
+    allowMove = true;
+    ++cntCollisionsCurrentFrame;
+    if (!c.rigidbody) return;
+    auto& links = BublLinks::Get();
+    eng::Object& other = c.rigidbody->gameObject();
+    const Vec2 pos = transform().position().xy();
+
+    eng::Component* block = links.findBlock ? links.findBlock(other) : nullptr;
+    if (block) {
+        const bool allowGenerator = dtFromLastCollision > 0.3f;
+        if (links.addSplash) links.addSplash(pos, RandColorSplash(), c.relativeVelocity, block, allowGenerator);
+        dtFromLastCollision = 0;
+    }
+    if (other.CompareTag("Drill")) {
+        if (block && links.addSplash) links.addSplash(pos, RandColorSplash(), {10, 0}, block, false);
+        Dead();
+    }
+    if (gameObject().CompareTag("Bubl") && stateBubl == StateBubl::SLEEP) {
+        stateBubl = StateBubl::LIVE;
+        nextRigidBodyType = eng::RigidbodyType2D::Dynamic;
+    }
+    HitForDiform(c.relativeVelocity.Length());
+}
+
+void Bubl::OnCollisionStay2D(const eng::Collision2D& c) {
+    ++cntCollisionsCurrentFrame;
+    if (rb && rb->velocity().Length() < 0.5f) HitForDiform(c.relativeVelocity.Length());
+}
+
+eng::Routine Bubl::SplashedWithoutHits() {
+    eng::CircleCollider2D* circle = Circle();
+    const float r = (circle ? circle->radius() : radius) * 1.2f;
+    const Vec2 offsets[] = {{0, -r}, {-r, 0}, {r, 0}};
+    for (;;) {
+        if (rb) {
+            const Vec2 p = rb->position();
+            auto& links = BublLinks::Get();
+            for (Vec2 o : offsets) {
+                eng::Collider2D* hit = eng::Physics2D::Of(world()).OverlapPoint(p + o);
+                if (!hit || !links.findBlock) continue;
+                eng::Component* block = links.findBlock(hit->gameObject());
+                if (block && links.addSplash) links.addSplash(p, RandColorSplash(), o * 1.3f, block, false);
+            }
+        }
+        co_await eng::wait(0.2f);
+    }
+}
+
+eng::CircleCollider2D* Bubl::Circle() const { return gameObject().GetComponent<eng::CircleCollider2D>(); }
+
+// ---- appearance ----
+
+void Bubl::UpdateForm() {
+    if (!bubl_visible || !rb) return;
+    const Vec2 v = rb->velocity();
+    const float theta = v == Vec2{} ? 0.0f : std::atan2(v.y, v.x) * eng::kRad2Deg;
+    eng::Transform& vt = bubl_visible->transform();
+    vt.SetLocalRotation(vt.localRotation() + (theta - prev_angle));
+
+    if (eng::Transform* eye = vt.Find("cont_eye")) {
+        float r = prev_angle + (theta - prev_angle);
+        BublGeometry::NormAngleForNormAngle(r, prev_global_angle_eye);
+        if (!initializedEye) {
+            max_dist_from_center_to_yey = eye->localPosition().xy().Length();
+            initializedEye = true;
+        }
+        const float m = prev_global_angle_eye;
+        float o = theta;
+        BublGeometry::NormAngleForNormAngle(o, prev_global_angle_eye);
+        const float t = std::clamp(world().time().deltaTime * 5.0f, 0.0f, 1.0f);
+        const float m2 = m + t * (o - m);
+        eye->SetLocalPosition(eng::Vec3(BublGeometry::Rotate({1, 0}, m2 - r) * max_dist_from_center_to_yey, 0));
+        prev_global_angle_eye = m2;
+    }
+    prev_angle = prev_angle + (theta - prev_angle);
+
+    const float g = 0.5f * curve_bounce_diform.Evaluate(std::clamp(v.Length() / 10.0f, 0.0f, 1.0f));
+    const float sx = std::clamp(1 + g + add_hit_scale, 0.6f, 1.4f);
+    const float sy = std::clamp(1 - 0.4f * g - add_hit_scale, 0.6f, 1.4f);
+    vt.SetLocalScale(eng::Vec3(sx * scale_visible_ethalon, sy * scale_visible_ethalon, vt.localScale().z));
+    if (trail_width_ethalon >= 0) RenderFields::SetTrailWidth(*bubl_visible, sy * trail_width_ethalon);
+}
+
+void Bubl::HitForDiform(float mag) {
+    if (mag < 3.0f || !gameObject().activeInHierarchy() || !enable_hit_diform) return;
+    const float k = std::clamp(mag / 16.0f, 0.0f, 1.0f);
+    last_hit_mag = mag;
+    dt_hit_diform = 0.4f + 0.2f * k;
+    StartRoutine(UpdateFormForHit());
+    enable_hit_diform = false;
+}
+
+eng::Routine Bubl::UpdateFormForHit() {
+    const float k_scale_for_force = std::clamp(last_hit_mag / 16.0f, 0.0f, 1.0f);
+    float dt = dt_hit_diform;
+    for (bool first = true;; first = false) {
+        if (!first) dt -= world().time().deltaTime;
+        if (dt < 0) {
+            enable_hit_diform = true;
+            co_return;
+        }
+        const float k_scale_for_dt = curve_hit_diform.Evaluate(dt);
+        add_hit_scale = k_scale_for_dt * k_scale_for_force * 0.6f;
+        dt_hit_diform -= world().time().deltaTime;
+        co_await eng::next_frame();
+    }
+}
+
+void Bubl::_UpdateFadeTrail() {
+    if (!bubl_visible || !rb) return;
+    auto start = RenderFields::TrailStartColor(*bubl_visible);
+    if (!start) return;
+    const float a = curve_fade_trail.Evaluate(std::clamp(rb->velocity().Length() / 5.0f, 0.0f, 1.0f));
+    if (alpha_trail_ethalon < 0) alpha_trail_ethalon = start->a;
+    RenderFields::SetTrailStartColor(*bubl_visible, start->WithAlpha(a * alpha_trail_ethalon));
+}
+
+// ---- life ----
+
+void Bubl::Dead() {
+    auto& links = BublLinks::Get();
+    const Vec2 pos = transform().position().xy();
+    eng::CircleCollider2D* circle = Circle();
+    const float r = circle ? circle->radius() : radius;
+
+    std::vector<Vec2> points;
+    BublGeometry::CalcCirclePoints(pos, 2.2f * r, 8, points);
+    const eng::Color c = RandColorSplash();
+    auto& physics = eng::Physics2D::Of(world());
+    for (Vec2 p : points) {
+        eng::Collider2D* hit = physics.OverlapPoint(p);
+        if (!hit || !links.findBlock || !links.addSplash) continue;
+        if (eng::Component* block = links.findBlock(hit->gameObject())) links.addSplash(p, c, {0.5f, 0.5f}, block, false);
+    }
+
+    if (prefab_ps_dead.valid())
+        if (eng::Object* burst = eng::Instantiate(prefab_ps_dead, eng::Vec3(pos, 0), 0))
+            if (links.tintParticles) links.tintParticles(*burst, colorBubl);
+    if (prefab_pc.valid())
+        if (eng::Object* splat = eng::Instantiate(prefab_pc))
+            if (links.runSplat) links.runSplat(*splat, 0.5f, 0.3f, 0.6f, colorBubl, pos, true, true);
+
+    setLife(false);
+    if (links.bublDie) links.bublDie();
+    if (links.playSound) links.playSound("bubl_deal");
+}
+
+void Bubl::setLife(bool life) {
+    gameObject().SetActive(life);
+    if (bubl_visible) bubl_visible->SetActive(life);
+    if (life) StartRoutine(UpdateFormForHit());
+}
+
+void Bubl::Resurrect() {
+    setLife(true);
+    transform().SetPosition(eng::Vec3(startPostion, 0));
+    eng::Log::Info("Start POSITION " + Describe(startPostion));
+}
+
+void Bubl::OnReachEnd() {
+    const Vec2 pos = transform().position().xy();
+    if (prefab_animator_end_explison.valid()) {
+        const float turn = 22.0f * static_cast<float>(eng::Rand().Range(0, 6));
+        if (eng::Object* burst = eng::Instantiate(prefab_animator_end_explison, eng::Vec3(pos, 0), turn)) {
+            auto& links = BublLinks::Get();
+            if (links.playAnimation) links.playAnimation(*burst, "ss_end_explosion");
+        }
+    }
+    if (bubl_visible) world().Destroy(bubl_visible.get(), 0.1f);
+    world().Destroy(&gameObject(), 0.1f);
+}
+
+void Bubl::OnTriggerEnter2D(eng::Collider2D& other) {
+    if (other.gameObject().CompareTag("Beyond")) world().Destroy(&gameObject(), 0.1f);
+}

@@ -1,0 +1,85 @@
+#include "game/blob/BulbDirector.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "game/blob/Bubl.h"
+#include "game/blob/BublGeometry.h"
+#include "game/blob/BublLinks.h"
+
+REGISTER_COMPONENT(BulbDirector, FIELD(prefab_bulb))
+
+namespace {
+
+bool OverUI(int pointerId) {
+    auto& links = BublLinks::Get();
+    return links.isPointerOverUI && links.isPointerOverUI(pointerId);
+}
+
+constexpr int kMousePointer = -1;
+
+}  // namespace
+
+void BulbDirector::Start() {
+    eng::Vec2 pos = transform().position().xy();
+    if (eng::Object* marker = world().FindWithTag("StartPosition")) {
+        pos = marker->transform().position().xy();
+        world().Destroy(marker);
+    }
+    auto& links = BublLinks::Get();
+    const eng::Color color = links.randColorSplash ? links.randColorSplash() : eng::Color::White();
+    CreateBulb(pos, color);
+}
+
+void BulbDirector::CreateBulb(eng::Vec2 pos, eng::Color /*color*/) {
+    eng::Object* o = eng::Instantiate(prefab_bulb, eng::Vec3(pos, 0), 0);
+    if (!o) return;
+    Bubl* b = o->GetComponent<Bubl>();
+    if (!b) return;
+    b->SetState(StateBubl::LIVE);
+    b->SetStartPosition(pos);
+    current = b->ref<Bubl>();
+}
+
+eng::Vec2 BulbDirector::GetPositionTouch() const {
+    // Fingers that went down on the UI belong to it; the first other finger steers.
+    for (const eng::Touch& t : eng::Input::touches())
+        if (!OverUI(t.fingerId)) return t.position;
+    if (eng::Input::GetMouseButton(0) && !OverUI(kMousePointer)) return eng::Input::mousePosition();
+    // The arrow keys stand for a finger on that half of the screen; both together cancel out.
+    const bool left = eng::Input::GetKey(eng::InputKey::Left), right = eng::Input::GetKey(eng::InputKey::Right);
+    if (left != right) {
+        const float w = static_cast<float>(eng::Input::screenWidth());
+        return {right ? w * 0.75f : w * 0.25f, eng::Input::screenHeight() * 0.5f};
+    }
+    return BublGeometry::V2_INFINITY;
+}
+
+bool BulbDirector::IsTouch() const { return !BublGeometry::IsV2Infinity(GetPositionTouch()); }
+
+void BulbDirector::FixedUpdate() {
+    if (bublDead) return;
+    UpdateMoveBulb();
+}
+
+void BulbDirector::UpdateMoveBulb() {
+    const eng::Vec2 p = GetPositionTouch();
+    const bool touching = IsTouch();
+    Bubl* b = current.get();
+    if (!b || !b->isActiveAndEnabled() || b->stateBubl != StateBubl::LIVE) return;
+    if (touching && enableMoving)
+        b->Move(p.x > eng::Input::screenWidth() * 0.5f);
+    else
+        b->DontMove();
+}
+
+void BulbDirector::ResurrectBubles() {
+    if (Bubl* b = current.get()) b->Resurrect();
+}
+
+void BulbDirector::NoMovingTimely() {
+    enableMoving = false;
+    StopRoutine(enableMovingCall_);
+    enableMovingCall_ = Invoke([this] { _EnableMoving(); }, 0.9f);
+}

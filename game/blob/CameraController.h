@@ -1,0 +1,33 @@
+#pragma once
+// On the level's camera: glides after the blob every frame and eases the zoom towards a target that the
+// paint around the blob sets every 0.3 s (paint spread wide horizontally: a wider view).
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+class CameraController : public eng::Component {
+public:
+    // The camera component on this object (driven through its orthographic size).
+    eng::Ref<eng::Component> camera;
+    float orthographicSizeEthalon = 0;
+    float nextZoomRatio = 1;
+    float currentZoomRatio = 1;
+    eng::Vec2 nextCameraPos;
+
+    // The active blob's object, or null.
+    eng::Object* GetTarget() const;
+    eng::Vec2 GetPosTarget() const;
+    void smoothMove();
+    void SmoothZoom();
+    void setPosition(eng::Vec2 pos);
+    eng::Routine CalcNextZoom();
+
+    // The zoom target for the splash nodes around `a`; nextZoomRatio unchanged (nullopt-like: `keep`) when
+    // none lies in the window.
+    static float ZoomFor(eng::Vec2 a, const std::vector<eng::Vec2>& splashNodes, float keep);
+
+    void Start() override;
+    void LateUpdate() override;
+};
