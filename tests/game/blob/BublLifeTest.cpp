@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "tests/game/blob/BlobTestSupport.h"
+
+using namespace eng;
+using namespace blob_test;
+
+namespace {
+
+struct BublLife : ::testing::Test {
+    World w;
+    Calls calls;
+    Bubl* b = nullptr;
+    void SetUp() override {
+        LinkAll(calls);
+        b = MakeBlob(w, {0, 0}, /*withVisible=*/true);
+    }
+    void TearDown() override { BublLinks::Reset(); }
+};
+
+TEST_F(BublLife, DeathPaintsOnlyTheCirclePointsInsidePaintableBlocks) {
+    // Radius 0.5: the points lie 1.1 from the centre. Paint on the right (x > 0.5), bare wall on the left.
+    Wall(w, {1.75f, 0}, {2.5f, 4})->AddComponent<PaintBlock>();
+    Wall(w, {-1.75f, 0}, {2.5f, 4});
+    w.Frame(0.02f);
+    calls.splashes.clear();
+    const int drawnBefore = calls.colorsDrawn;
+    bool inactiveWhenTold = false;
+    BublLinks::Get().bublDie = [&] {
+        inactiveWhenTold = !b->gameObject().activeSelf() && !b->bubl_visible->activeSelf();
+        calls.events.push_back("die");
+    };
+    const Vec2 centre = b->transform().position().xy();
+    b->Dead();
+    // Angles 0, 45, 315 and 360 degrees.
+    ASSERT_EQ(calls.splashes.size(), 4u);
+    for (const Splash& s : calls.splashes) {
+        EXPECT_GT(s.pos.x, 0.5f);
+        EXPECT_NEAR((s.pos - centre).Length(), 1.1f, 1e-4f);
+        EXPECT_EQ(s.normal, Vec2(0.5f, 0.5f));
+        EXPECT_FALSE(s.allowGenerator);
+        EXPECT_EQ(s.color, calls.splashes[0].color);
+    }
+    EXPECT_EQ(calls.colorsDrawn - drawnBefore, 1);
+    EXPECT_TRUE(inactiveWhenTold);
+    EXPECT_EQ(calls.events, (std::vector<std::string>{"die", "sound:bubl_deal"}));
+}
+
+TEST_F(BublLife, RevivalAtTheStartWithoutTouchingTheMotion) {
+    b->SetStartPosition({1, 2});
+    b->transform().SetPosition(Vec2{30, 40});
+    auto* rb = b->gameObject().GetComponent<Rigidbody2D>();
+    rb->SetVelocity({3, 0});
+    b->allowMove = true;
+    b->Dead();
+    b->Resurrect();
+    EXPECT_TRUE(b->gameObject().activeSelf());
+    EXPECT_TRUE(b->bubl_visible->activeSelf());
+    EXPECT_EQ(b->transform().position(), Vec3(1, 2, 0));
+    EXPECT_TRUE(b->allowMove);
+    EXPECT_EQ(b->stateBubl, StateBubl::LIVE);
+}
+
+TEST_F(BublLife, LeavingTheFieldRemovesOnlyTheBody) {
+    Object* beyond = w.CreateObject("beyond");
+    beyond->SetTag("Beyond");
+    auto* zone = beyond->AddComponent<BoxCollider2D>();
+    zone->SetSize({4, 4});
+    zone->SetIsTrigger(true);
+    Object* visible = b->bubl_visible.get();
+    for (int i = 0; i < 3; ++i) w.Frame(0.02f);
+    EXPECT_FALSE(b->gameObject().IsDestroyed());  // 0.1 s later, not at once
+    for (int i = 0; i < 5; ++i) w.Frame(0.02f);
+    EXPECT_TRUE(w.FindObjectsOfType<Bubl>().empty());
+    ASSERT_FALSE(visible->IsDestroyed());
+}
+
+TEST_F(BublLife, EndBurstTurnsBySteps22AndBothPartsGo) {
+    Templates::Register("test_end", Json::parse(R"({"name": "end"})"));
+    std::set<int> turns;
+    std::vector<std::string> played;
+    BublLinks::Get().playAnimation = [&](Object& o, const std::string& clip) {
+        turns.insert(static_cast<int>(std::lround(o.transform().rotation())));
+        played.push_back(clip);
+    };
+    b->prefab_animator_end_explison = {"test_end"};
+    for (int i = 0; i < 200; ++i) b->OnReachEnd();
+    for (int t : turns) EXPECT_TRUE(t % 22 == 0 && t >= 0 && t <= 110) << t;
+    EXPECT_EQ(turns.size(), 6u);
+    EXPECT_EQ(played.front(), "ss_end_explosion");
+    Object* visible = b->bubl_visible.get();
+    for (int i = 0; i < 8; ++i) w.Frame(0.02f);
+    EXPECT_TRUE(w.FindObjectsOfType<Bubl>().empty());
+    EXPECT_TRUE(visible->IsDestroyed());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "game/blob/CameraController.h"
+
+#include <gtest/gtest.h>
+
+#include "game/blob/RenderFields.h"
+#include "tests/game/blob/BlobTestSupport.h"
+
+using namespace eng;
+using namespace blob_test;
+
+namespace {
+
+struct CameraFollow : ::testing::Test {
+    World w;
+    Calls calls;
+    Object* cam = nullptr;
+    CameraController* cc = nullptr;
+    Bubl* b = nullptr;
+    void SetUp() override {
+        LinkAll(calls);
+        EnsureRenderTypes();
+        b = MakeBlob(w, {10, 0});
+        Templates::Register("test_camera", Json::parse(R"({"name": "camera", "position": [0, 0, -10],
+            "components": [{"type": "Camera", "orthographicSize": 8}, {"type": "CameraController"}]})"));
+        cam = Instantiate(TemplateRef{"test_camera"});
+        ASSERT_NE(cam, nullptr);
+        cc = cam->GetComponent<CameraController>();
+    }
+    void TearDown() override { BublLinks::Reset(); }
+    Vec2 camPos() const { return cam->transform().position().xy(); }
+};
+
+TEST_F(CameraFollow, GlidesAFractionOfTheWayAndNeverOvershoots) {
+    w.Frame(0.02f);  // starts; the first glide already happens
+    EXPECT_NEAR(camPos().x, 0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(cam->transform().position().z, -10);
+    EXPECT_FLOAT_EQ(cc->orthographicSizeEthalon, 8);
+    w.Frame(0.3f);  // a long frame lands exactly
+    EXPECT_EQ(camPos(), Vec2(10, 0));
+    EXPECT_FLOAT_EQ(*RenderFields::OrthographicSize(*cam), 8);  // no paint yet: authored size
+}
+
+TEST_F(CameraFollow, ZoomEasesTowardsTheTargetAndHoldsWhileTheBlobIsDead) {
+    calls.splashNodes = {{10, 0}};
+    w.Frame(0.02f);  // the target is set at start, and the first zoom step follows in that frame
+    EXPECT_FLOAT_EQ(cc->nextZoomRatio, 0.65f);
+    EXPECT_NEAR(cc->currentZoomRatio, 1 - 0.35f * 0.02f, 1e-6f);  // 0.993
+    EXPECT_NEAR(*RenderFields::OrthographicSize(*cam), 0.993f * 8, 1e-5f);
+
+    b->setLife(false);
+    const Vec2 held = camPos();
+    const float zoom = cc->currentZoomRatio;
+    for (int i = 0; i < 5; ++i) w.Frame(0.02f);
+    EXPECT_EQ(camPos(), held);
+    EXPECT_EQ(cc->currentZoomRatio, zoom);
+}
+
+TEST(CameraZoom, TargetFromTheSplashesAroundTheBlob) {
+    const Vec2 a{3, 1};
+    struct Case {
+        const char* what;
+        std::vector<Vec2> nodes;
+        float expected;
+    };
+    const Case cases[] = {
+        {"one at the blob's x", {{3, 1}}, 0.65f},
+        {"at x-5 and x+2", {{-2, 1.5f}, {5, -0.5f}}, 0.9f},
+        {"at x+2.5 only", {{5.5f, 1}}, 0.65f + 0.25f * 0.5f},
+        {"1.6 above: ignored", {{3, 2.6f}}, -1},
+        {"5.1 beside: ignored", {{8.1f, 1}}, -1},
+        {"the ignored ones do not widen", {{3, 1}, {8.1f, 1}, {3, -0.6f}}, 0.65f},
+        {"none", {}, -1},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(CameraController::ZoomFor(a, c.nodes, -1), c.expected, 1e-6f) << c.what;
+}
+
+}  // namespace
