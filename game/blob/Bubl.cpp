@@ -51,8 +51,8 @@ REGISTER_COMPONENT(Bubl, FIELD(maxLinearSpeed), FIELD(prefab_ps_dead), FIELD(pre
                    CurveField("curve_glue", &Bubl::curve_glue), FIELD(prefab_bubl_visible),
                    CurveField("curve_bounce_diform", &Bubl::curve_bounce_diform),
                    CurveField("curve_hit_diform", &Bubl::curve_hit_diform),
-                   CurveField("curve_fade_trail", &Bubl::curve_fade_trail), FIELD(prefab_animator_end_explison),
-                   FIELD(skin_from_skin_manager))
+                   CurveField("curve_fade_trail", &Bubl::curve_fade_trail),
+                   FIELD(prefab_animator_end_explison), FIELD(skin_from_skin_manager))
 
 // ---- set-up and the frame ----
 
@@ -70,7 +70,8 @@ void Bubl::Start() {
         }
     }
     StartRoutine(SplashedWithoutHits());
-    nextRigidBodyType = stateBubl == StateBubl::SLEEP ? eng::RigidbodyType2D::Static : eng::RigidbodyType2D::Dynamic;
+    nextRigidBodyType =
+        stateBubl == StateBubl::SLEEP ? eng::RigidbodyType2D::Static : eng::RigidbodyType2D::Dynamic;
 }
 
 void Bubl::CreateVisible() {
@@ -128,7 +129,8 @@ void Bubl::SetStartPosition(Vec2 pos) {
 
 void Bubl::SetState(StateBubl state) {
     stateBubl = state;
-    nextRigidBodyType = state == StateBubl::SLEEP ? eng::RigidbodyType2D::Static : eng::RigidbodyType2D::Dynamic;
+    nextRigidBodyType =
+        state == StateBubl::SLEEP ? eng::RigidbodyType2D::Static : eng::RigidbodyType2D::Dynamic;
 }
 
 float Bubl::TargetSpin(bool toRight, float gravityY) {
@@ -236,7 +238,8 @@ void Bubl::OnCollisionEnter2D(const eng::Collision2D& c) {
     eng::Component* block = links.findBlock ? links.findBlock(other) : nullptr;
     if (block) {
         const bool allowGenerator = dtFromLastCollision > 0.3f;
-        if (links.addSplash) links.addSplash(pos, RandColorSplash(), c.relativeVelocity, block, allowGenerator);
+        if (links.addSplash)
+            links.addSplash(pos, RandColorSplash(), c.relativeVelocity, block, allowGenerator);
         dtFromLastCollision = 0;
     }
     if (other.CompareTag("Drill")) {
@@ -274,7 +277,9 @@ eng::Routine Bubl::SplashedWithoutHits() {
     }
 }
 
-eng::CircleCollider2D* Bubl::Circle() const { return gameObject().GetComponent<eng::CircleCollider2D>(); }
+eng::CircleCollider2D* Bubl::Circle() const {
+    return gameObject().GetComponent<eng::CircleCollider2D>();
+}
 
 // ---- appearance ----
 
@@ -297,7 +302,8 @@ void Bubl::UpdateForm() {
         BublGeometry::NormAngleForNormAngle(o, prev_global_angle_eye);
         const float t = std::clamp(world().time().deltaTime * 5.0f, 0.0f, 1.0f);
         const float m2 = m + t * (o - m);
-        eye->SetLocalPosition(eng::Vec3(BublGeometry::Rotate({1, 0}, m2 - r) * max_dist_from_center_to_yey, 0));
+        eye->SetLocalPosition(
+            eng::Vec3(BublGeometry::Rotate({1, 0}, m2 - r) * max_dist_from_center_to_yey, 0));
         prev_global_angle_eye = m2;
     }
     prev_angle = prev_angle + (theta - prev_angle);
@@ -358,7 +364,8 @@ void Bubl::Dead() {
     for (Vec2 p : points) {
         eng::Collider2D* hit = physics.OverlapPoint(p);
         if (!hit || !links.findBlock || !links.addSplash) continue;
-        if (eng::Component* block = links.findBlock(hit->gameObject())) links.addSplash(p, c, {0.5f, 0.5f}, block, false);
+        if (eng::Component* block = links.findBlock(hit->gameObject()))
+            links.addSplash(p, c, {0.5f, 0.5f}, block, false);
     }
 
     if (prefab_ps_dead.valid())

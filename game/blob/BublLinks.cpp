@@ -7,5 +7,9 @@ BublLinks& Storage() {
 }
 }  // namespace
 
-BublLinks& BublLinks::Get() { return Storage(); }
-void BublLinks::Reset() { Storage() = BublLinks{}; }
+BublLinks& BublLinks::Get() {
+    return Storage();
+}
+void BublLinks::Reset() {
+    Storage() = BublLinks{};
+}

@@ -48,7 +48,8 @@ eng::Vec2 BulbDirector::GetPositionTouch() const {
         if (!OverUI(t.fingerId)) return t.position;
     if (eng::Input::GetMouseButton(0) && !OverUI(kMousePointer)) return eng::Input::mousePosition();
     // The arrow keys stand for a finger on that half of the screen; both together cancel out.
-    const bool left = eng::Input::GetKey(eng::InputKey::Left), right = eng::Input::GetKey(eng::InputKey::Right);
+    const bool left = eng::Input::GetKey(eng::InputKey::Left),
+               right = eng::Input::GetKey(eng::InputKey::Right);
     if (left != right) {
         const float w = static_cast<float>(eng::Input::screenWidth());
         return {right ? w * 0.75f : w * 0.25f, eng::Input::screenHeight() * 0.5f};
@@ -56,7 +57,9 @@ eng::Vec2 BulbDirector::GetPositionTouch() const {
     return BublGeometry::V2_INFINITY;
 }
 
-bool BulbDirector::IsTouch() const { return !BublGeometry::IsV2Infinity(GetPositionTouch()); }
+bool BulbDirector::IsTouch() const {
+    return !BublGeometry::IsV2Infinity(GetPositionTouch());
+}
 
 void BulbDirector::FixedUpdate() {
     if (bublDead) return;

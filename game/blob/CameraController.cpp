@@ -70,7 +70,8 @@ float CameraController::ZoomFor(eng::Vec2 a, const std::vector<eng::Vec2>& splas
         }
     }
     if (!left || !right) return keep;
-    const float k = std::clamp(std::max(std::fabs(a.x - left->x), std::fabs(a.x - right->x)) / 5.0f, 0.0f, 1.0f);
+    const float k =
+        std::clamp(std::max(std::fabs(a.x - left->x), std::fabs(a.x - right->x)) / 5.0f, 0.0f, 1.0f);
     return 0.65f + 0.25f * k;
 }
 
@@ -80,7 +81,8 @@ eng::Routine CameraController::CalcNextZoom() {
         if (links.splashPositions) {
             if (eng::Object* target = GetTarget()) {
                 const std::vector<eng::Vec2> nodes = links.splashPositions();
-                if (!nodes.empty()) nextZoomRatio = ZoomFor(target->transform().position().xy(), nodes, nextZoomRatio);
+                if (!nodes.empty())
+                    nextZoomRatio = ZoomFor(target->transform().position().xy(), nodes, nextZoomRatio);
             }
         }
         co_await eng::wait(0.3f);

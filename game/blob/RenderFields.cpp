@@ -45,16 +45,24 @@ eng::Component* RenderFields::Find(const eng::Object& o, std::string_view typeNa
 std::optional<eng::Color> RenderFields::SpriteColor(const eng::Object& o) {
     return Get<eng::Color>(o, kSprite, "color");
 }
-void RenderFields::SetSpriteColor(eng::Object& o, eng::Color c) { Set(o, kSprite, "color", c); }
+void RenderFields::SetSpriteColor(eng::Object& o, eng::Color c) {
+    Set(o, kSprite, "color", c);
+}
 std::optional<float> RenderFields::TrailWidth(const eng::Object& o) {
     return Get<float>(o, kTrail, "widthMultiplier");
 }
-void RenderFields::SetTrailWidth(eng::Object& o, float w) { Set(o, kTrail, "widthMultiplier", w); }
+void RenderFields::SetTrailWidth(eng::Object& o, float w) {
+    Set(o, kTrail, "widthMultiplier", w);
+}
 std::optional<eng::Color> RenderFields::TrailStartColor(const eng::Object& o) {
     return Get<eng::Color>(o, kTrail, "startColor");
 }
-void RenderFields::SetTrailStartColor(eng::Object& o, eng::Color c) { Set(o, kTrail, "startColor", c); }
+void RenderFields::SetTrailStartColor(eng::Object& o, eng::Color c) {
+    Set(o, kTrail, "startColor", c);
+}
 std::optional<float> RenderFields::OrthographicSize(const eng::Object& o) {
     return Get<float>(o, kCamera, "orthographicSize");
 }
-void RenderFields::SetOrthographicSize(eng::Object& o, float size) { Set(o, kCamera, "orthographicSize", size); }
+void RenderFields::SetOrthographicSize(eng::Object& o, float size) {
+    Set(o, kCamera, "orthographicSize", size);
+}

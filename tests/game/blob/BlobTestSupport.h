@@ -93,22 +93,23 @@ inline void EnsureRenderTypes() {
     RegisterIfAbsent<FakeTrail>("TrailRenderer",
                                 {eng::MakeField<FakeTrail>("widthMultiplier", &FakeTrail::widthMultiplier),
                                  eng::MakeField<FakeTrail>("startColor", &FakeTrail::startColor)});
-    RegisterIfAbsent<FakeCamera>("Camera",
-                                 {eng::MakeField<FakeCamera>("orthographicSize", &FakeCamera::orthographicSize)});
+    RegisterIfAbsent<FakeCamera>(
+        "Camera", {eng::MakeField<FakeCamera>("orthographicSize", &FakeCamera::orthographicSize)});
 }
 
 // The visible part: a sprite and a trail (width 0.8, alpha 0.5), scale 2, an eye 0.3 to the right.
 inline void RegisterVisibleTemplate() {
     EnsureRenderTypes();
-    eng::Templates::Register(
-        "test_bubl_visible",
-        eng::Json::parse(R"({"name": "visible", "scale": 2, "components": [
+    eng::Templates::Register("test_bubl_visible",
+                             eng::Json::parse(R"({"name": "visible", "scale": 2, "components": [
             {"type": "SpriteRenderer", "color": [1, 1, 1, 1]},
             {"type": "TrailRenderer", "widthMultiplier": 0.8, "startColor": [1, 1, 1, 0.5]}],
           "children": [{"name": "cont_eye", "position": [0.3, 0]}]})"));
 }
 
-inline eng::AnimationCurve Line01() { return eng::AnimationCurve::Linear(0, 0, 1, 1); }
+inline eng::AnimationCurve Line01() {
+    return eng::AnimationCurve::Linear(0, 0, 1, 1);
+}
 
 // A blob in a world without gravity, started (one frame run), at rest.
 inline Bubl* MakeBlob(eng::World& w, eng::Vec2 pos, bool withVisible = false, float radius = 0.5f) {

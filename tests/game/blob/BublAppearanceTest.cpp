@@ -69,7 +69,8 @@ TEST_F(BublLook, TurnsWithTheMotionAndBackAtRest) {
         Vec2 v;
         float angle;
     };
-    for (Case c : {Case{{0, 3}, 90}, Case{{-3, 0}, 180}, Case{{0, -3}, -90}, Case{{3, 3}, 45}, Case{{0, 0}, 0}}) {
+    for (Case c :
+         {Case{{0, 3}, 90}, Case{{-3, 0}, 180}, Case{{0, -3}, -90}, Case{{3, 3}, 45}, Case{{0, 0}, 0}}) {
         FrameAt(c.v);
         EXPECT_NEAR(std::remainder(visible->transform().rotation() - c.angle, 360.0f), 0, 1e-3f)
             << c.v.x << "," << c.v.y;
@@ -82,8 +83,8 @@ TEST_F(BublLook, StretchesAlongTheMotionWithinBounds) {
     struct Case {
         float speed, hit, sx, sy;
     };
-    for (Case c : {Case{0, 0, 1, 1}, Case{5, 0, 1.25f, 0.9f}, Case{10, 0, 1.4f, 0.8f}, Case{40, 0, 1.4f, 0.8f},
-                   Case{0, 0.6f, 1.4f, 0.6f}, Case{0, -2, 0.6f, 1.4f}}) {
+    for (Case c : {Case{0, 0, 1, 1}, Case{5, 0, 1.25f, 0.9f}, Case{10, 0, 1.4f, 0.8f},
+                   Case{40, 0, 1.4f, 0.8f}, Case{0, 0.6f, 1.4f, 0.6f}, Case{0, -2, 0.6f, 1.4f}}) {
         b->add_hit_scale = c.hit;
         FrameAt({c.speed, 0});
         EXPECT_NEAR(visible->transform().localScale().x, c.sx * 2, 1e-5f) << c.speed << " hit " << c.hit;

@@ -85,8 +85,8 @@ TEST_F(BublBody, SteeringCutsASidewaysThrowToSixWhicheverWay) {
         bool toRight;
         float expected;
     };
-    for (Case c : {Case{8, true, 6}, Case{8, false, 6}, Case{-8, true, -6}, Case{-8, false, -6},
-                   Case{2, true, 2}}) {
+    for (Case c :
+         {Case{8, true, 6}, Case{8, false, 6}, Case{-8, true, -6}, Case{-8, false, -6}, Case{2, true, 2}}) {
         b->DontMove();
         b->tmp_toRight = c.toRight;
         rb->SetVelocity({c.vx, 0});
@@ -168,9 +168,9 @@ struct WallPull : BublBody {
 };
 
 TEST_F(WallPull, PullsOnlyBetweenTheThresholdAndTheQueryRange) {
-    EXPECT_EQ(Pull(0.1f), 0);                 // touching or nearly: no pull
+    EXPECT_EQ(Pull(0.1f), 0);  // touching or nearly: no pull
     EXPECT_EQ(Pull(0.5f, /*steering=*/true), 0);
-    EXPECT_EQ(Pull(1.5f), 0);                 // outside the 2r circle
+    EXPECT_EQ(Pull(1.5f), 0);  // outside the 2r circle
     const float pulled = Pull(0.5f);
     // Strength curve_glue(1 - 0.5 r / 2 r) = 0.75 with a linear curve.
     const Vec2 expected = Bubl::Glue({0, 5}, {1, 0}, 0.75f, kStep);

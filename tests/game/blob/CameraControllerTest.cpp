@@ -71,7 +71,8 @@ TEST(CameraZoom, TargetFromTheSplashesAroundTheBlob) {
         {"the ignored ones do not widen", {{3, 1}, {8.1f, 1}, {3, -0.6f}}, 0.65f},
         {"none", {}, -1},
     };
-    for (const Case& c : cases) EXPECT_NEAR(CameraController::ZoomFor(a, c.nodes, -1), c.expected, 1e-6f) << c.what;
+    for (const Case& c : cases)
+        EXPECT_NEAR(CameraController::ZoomFor(a, c.nodes, -1), c.expected, 1e-6f) << c.what;
 }
 
 }  // namespace
