@@ -18,6 +18,8 @@
 namespace eng {
 namespace {
 
+constexpr int kMaxListed = 400;
+
 std::string ClassName(const Component& c) {
     const char* raw = typeid(c).name();
     int status = 0;
@@ -126,13 +128,25 @@ void Inspector::DrawTree() {
     ImGui::InputTextWithHint("##filter", "filter by name or tag", &filter_);
     float height = std::max(80.0f, ImGui::GetIO().DisplaySize.y * 0.25f);
     if (ImGui::BeginChild("tree", ImVec2(0, height), true)) {
+        // A paint-heavy level has thousands of objects: list the first ones, the filter finds the rest.
+        int listed = 0, hidden = 0;
         if (filter_.empty()) {
-            for (Object* root : world_.RootObjects()) DrawNode(*root);
+            for (Object* root : world_.RootObjects()) {
+                if (listed++ < kMaxListed) {
+                    DrawNode(*root);
+                } else {
+                    ++hidden;
+                }
+            }
         } else {
             // Matches as a flat list: a deep match stays easy to reach.
             for (const auto& o : world_.objects()) {
                 if (o->IsDestroyed()) continue;
                 if (ContainsNoCase(o->name(), filter_) || ContainsNoCase(o->tag(), filter_)) {
+                    if (listed++ >= kMaxListed) {
+                        ++hidden;
+                        continue;
+                    }
                     ImGui::PushID(static_cast<int>(o->id()));
                     bool sel = o.get() == selected();
                     if (ImGui::Selectable(NodeLabel(*o).c_str(), sel)) Select(o.get());
@@ -140,6 +154,7 @@ void Inspector::DrawTree() {
                 }
             }
         }
+        if (hidden > 0) ImGui::TextDisabled("... %d more", hidden);
     }
     ImGui::EndChild();
 }
