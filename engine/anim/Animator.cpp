@@ -111,7 +111,7 @@ bool Animator::IsPlaying(std::string_view name) const {
 
 float Animator::normalizedTime() const {
     if (!clip_) return 0;
-    if (clip_->length <= 0) return playing_ && clip_->loop ? static_cast<float>(laps_) : 1.0f;
+    if (clip_->length <= 0) return playing_ && clip_->loop ? 0.0f : 1.0f;
     return static_cast<float>(laps_) + time_ / clip_->length;
 }
 
@@ -287,14 +287,21 @@ void Animator::Advance(float dt) {
         const float from = time_;
         const float to = time_ + dt;
 
+        if (clip->loop && length <= 0 && queue_.empty()) {
+            // A looping pose: it holds, and its events fire on the first advance only.
+            Apply(0);
+            if (generation_ != gen || laps_ > 0) return;
+            laps_ = 1;
+            FireEvents(*clip, 0, std::nextafter(0.0f, 1.0f));
+            return;
+        }
         if (loops && queue_.empty()) {
             Apply(clip->LocalTime(to));
             if (generation_ != gen) return;  // an active change restarted us
             if (!FireEvents(*clip, from, to)) return;
             if (to >= length) {
-                float lapsDone = std::floor(to / length);
-                laps_ += static_cast<long>(lapsDone);
-                time_ = to - lapsDone * length;
+                laps_ += static_cast<long>(std::floor(to / length));
+                time_ = std::fmod(to, length);
             } else {
                 time_ = to;
             }

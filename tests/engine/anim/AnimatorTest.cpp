@@ -436,3 +436,35 @@ TEST(AnimatorScene, SampleSceneAnimatorPlaysItsDefaultClipOnAwake) {
     AnimationClipLibrary::ClearCache();
     Assets::SetRoots(saved);
 }
+
+TEST_F(AnimatorTest, EmptyClipsHoldOrPassOnAndFireTheirEventsOnce) {
+    auto makeClip = [](const char* name, bool loop, const char* event) {
+        AnimationClip c;
+        c.name = name;
+        c.loop = loop;
+        c.tracks.push_back({"", AnimProperty::LocalPositionY, AnimationCurve({{0, 3, 0, 0}})});
+        c.events.push_back({0, event});
+        return c;
+    };
+    AnimationClipLibrary::Register(makeClip("pose", true, "posed"));
+    AnimationClipLibrary::Register(makeClip("flash", false, "flashed"));
+    anim->AddClip("pose");
+    anim->AddClip("flash");
+    std::vector<std::string> heard;
+    anim->AddEventListener([&](const std::string& e) { heard.push_back(e); });
+
+    anim->Play("pose");
+    EXPECT_FLOAT_EQ(obj->transform().localPosition().y, 3.0f);
+    Run(0.5f);
+    EXPECT_TRUE(anim->IsPlaying("pose"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"posed"}));
+
+    heard.clear();
+    anim->Play("flash");
+    anim->PlayQueued("slide");
+    world.Frame(0.125f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"flashed"}));
+    EXPECT_TRUE(anim->IsPlaying("slide"));
+    EXPECT_NEAR(anim->time(), 0.125f, 1e-6f);
+    EXPECT_FLOAT_EQ(obj->transform().localPosition().y, 3.0f);  // slide leaves y alone
+}
