@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Boot.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -69,6 +70,7 @@ int RunProgram(const Options& o) {
     eng::SceneLoader::Install(world);
     world.AddSceneLoadedListener([](const std::string& name) { eng::Trace::Write("scene", {{"name", name}}); });
     world.EnsureSystem<DispatcherPump>();
+    world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = o.headless});
     BootGame(world);
     world.LoadScene(o.scene.empty() ? FirstScene() : o.scene);
 
