@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Trace.h"
 #include "game/audio/SoundsDirector.h"
@@ -23,11 +24,6 @@ REGISTER_COMPONENT(MainDirector, ::eng::MakeField<MainDirector, bool>("isPersist
                    FIELD(prefab_color_themes_manager), FIELD(prefab_skins))
 
 namespace {
-std::function<bool()>& BackKey() {
-    static std::function<bool()> f;
-    return f;
-}
-
 // The component of kind T on a fresh object made from `t`, or nullptr (logged) when the template lacks it.
 template <class T>
 eng::Ref<T> Create(const eng::TemplateRef& t, const char* what) {
@@ -46,11 +42,9 @@ void KeepAcrossScenes(eng::Component* c) {
 }
 }  // namespace
 
-void MainDirector::SetBackKeySource(std::function<bool()> isDown) { BackKey() = std::move(isDown); }
-
 void MainDirector::Update() {
     // Held down, the key asks again every frame.
-    if (BackKey() && BackKey()()) AddGameEvent(GameEvent::REQ_BACK);
+    if (eng::Input::GetKey(eng::InputKey::Back)) AddGameEvent(GameEvent::REQ_BACK);
 }
 
 void MainDirector::Init() {

@@ -2,7 +2,6 @@
 // The one application-wide director: start-up (run counter, the application-wide components, services),
 // the switchboard of application events to screens, the back key, and the leaderboard score.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -30,9 +29,6 @@ public:
     eng::Ref<Skins> skins;
     WindowID currentWindow = WindowID::START_SCREEN;
     bool isInitialized = false;
-
-    // Whether the platform's back key is down this frame. The program sets it; nothing is down by default.
-    static void SetBackKeySource(std::function<bool()> isDown);
 
     void Update() override;
 

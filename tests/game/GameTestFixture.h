@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/DataFolder.h"
@@ -68,7 +69,7 @@ protected:
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
         AnalyticsWrp::ResetForTests();
-        MainDirector::SetBackKeySource({});
+        eng::Input::State().Clear();
     }
 
     // A new run of the program over the same data folder: the process-wide state starts afresh.
@@ -100,6 +101,11 @@ protected:
     void Run(double seconds, float dt = 1.0f / 60.0f) {
         double end = world->time().time + seconds - 1e-6;
         while (world->time().time < end && !world->quitRequested()) Frame(dt);
+    }
+    // The back key as the input system would report it in the next frame.
+    void SetBackKey(bool down) {
+        eng::Input::State().BeginFrame();
+        eng::Input::State().SetKey(eng::InputKey::Back, down);
     }
     void Frame(float dt = 1.0f / 60.0f) {
         eng::MainThreadDispatcher::Instance().Pump();

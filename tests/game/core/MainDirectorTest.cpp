@@ -159,7 +159,6 @@ TEST_F(MainDirectorTest, LeavingAPausedLevelResetsTheTimeScale) {
     EXPECT_EQ(world->time().timeScale, 1.0f);
 }
 
-// The back key is read through the director's seam until the engine's input lands.
 TEST_F(MainDirectorTest, BackKeySequences) {
     struct Case {
         const char* name;
@@ -181,10 +180,9 @@ TEST_F(MainDirectorTest, BackKeySequences) {
         ASSERT_NE(md, nullptr);
         ASSERT_EQ(world->sceneName(), "ui_start");
         ASSERT_EQ(md->CurrentWindow(), WindowID::START_SCREEN);
-        size_t frame = 0;
-        MainDirector::SetBackKeySource([&] { return frame < c.keyPerFrame.size() && c.keyPerFrame[frame]; });
         int quitAt = -1;
-        for (; frame < c.keyPerFrame.size() + 2; ++frame) {
+        for (size_t frame = 0; frame < c.keyPerFrame.size() + 2; ++frame) {
+            SetBackKey(frame < c.keyPerFrame.size() && c.keyPerFrame[frame]);
             Frame();
             if (world->quitRequested()) {
                 quitAt = static_cast<int>(frame);
@@ -193,7 +191,7 @@ TEST_F(MainDirectorTest, BackKeySequences) {
         }
         EXPECT_EQ(quitAt, c.quitFrame);
         EXPECT_EQ(md->CurrentWindow(), c.window);
-        MainDirector::SetBackKeySource({});
+        SetBackKey(false);
     }
 }
 
@@ -202,8 +200,8 @@ TEST_F(MainDirectorTest, BackKeyHeldFromTheLevelMenu) {
     md.AddGameEvent(GameEvent::REQ_OPEN_MENU_LEVEL);
     Frame();
     int downFrames = 0;
-    MainDirector::SetBackKeySource([&] { return true; });
     while (!world->quitRequested() && downFrames < 10) {
+        SetBackKey(true);
         Frame();
         ++downFrames;
         if (downFrames == 1) {

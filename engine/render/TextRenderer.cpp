@@ -1,0 +1,36 @@
+#include "engine/render/TextRenderer.h"
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+TextRenderer::TextRenderer(std::string fontPath, const std::string& assetsDir)
+    : fontPath_(fontPath.empty() ? Font::FindDefault(assetsDir) : std::move(fontPath)) {
+    if (fontPath_.empty()) Log::Error("text: no font found (assets/fonts or DejaVu Sans)");
+}
+
+std::shared_ptr<Font> TextRenderer::FontAt(int size) {
+    auto it = fonts_.find(size);
+    if (it != fonts_.end()) return it->second;
+    auto f = fontPath_.empty() ? nullptr : Font::Load(fontPath_, size);
+    fonts_.emplace(size, f);
+    return f;
+}
+
+std::shared_ptr<Texture> TextRenderer::Render(const std::string& text, const TextStyle& style) {
+    if (text.empty()) return nullptr;
+    int outline = std::max(style.outline, 0);
+    Key key{text, style.size, style.color.ToRGBA8(), outline,
+            outline > 0 ? style.outlineColor.ToRGBA8() : 0u};
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    auto font = FontAt(style.size);
+    if (!font) return nullptr;
+    TextImage img = font->Render(text, style.color, outline, style.outlineColor);
+    if (img.width == 0) return nullptr;
+    auto tex = Texture::FromPixels(img.width, img.height, img.rgba.data());
+    textures_.emplace(std::move(key), tex);
+    return tex;
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+// Text as textures: one texture per (font, text, size, colour, outline), kept until Clear.
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/core/Math.h"
+#include "engine/render/Font.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+struct TextStyle {
+    int size = 32;  // pixels
+    Color color = Color::White();
+    int outline = 0;  // pixels, 0 = none
+    Color outlineColor = Color::Black();
+};
+
+class TextRenderer {
+public:
+    // fontPath empty: Font::FindDefault(assetsDir).
+    explicit TextRenderer(std::string fontPath = "", const std::string& assetsDir = "");
+    const std::string& FontPath() const { return fontPath_; }
+    // Null for empty text or when no font can be loaded.
+    std::shared_ptr<Texture> Render(const std::string& text, const TextStyle& style);
+    size_t CachedCount() const { return textures_.size(); }
+    void Clear() { textures_.clear(); }
+
+private:
+    std::shared_ptr<Font> FontAt(int size);
+    using Key = std::tuple<std::string, int, uint32_t, int, uint32_t>;
+    std::string fontPath_;
+    std::map<int, std::shared_ptr<Font>> fonts_;
+    std::map<Key, std::shared_ptr<Texture>> textures_;
+};
+
+}  // namespace eng
