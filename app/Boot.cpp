@@ -32,7 +32,8 @@ void ConfigureEncryptedStore() {
     std::string password = s.GetString("encrypted_store.password");
     auto salt = FromHex(s.GetString("encrypted_store.salt_hex"));
     if (!salt) {
-        eng::Log::Error("settings: encrypted_store.salt_hex is not hexadecimal; the encrypted store stays locked");
+        eng::Log::Error(
+            "settings: encrypted_store.salt_hex is not hexadecimal; the encrypted store stays locked");
         return;
     }
     GDEnc::Configure(password, *salt);
@@ -58,4 +59,6 @@ void BootGame(eng::World&) {
     TraceGameRecords();
 }
 
-std::string FirstScene() { return "intro"; }
+std::string FirstScene() {
+    return "intro";
+}

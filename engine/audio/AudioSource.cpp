@@ -17,7 +17,9 @@ void AudioSource::OnDisable() {
     if (voice_) voice_->Stop();
 }
 
-void AudioSource::OnDestroy() { voice_.reset(); }
+void AudioSource::OnDestroy() {
+    voice_.reset();
+}
 
 void AudioSource::EnsureVoice() {
     if (!voice_) voice_ = AudioSystem::Of(world()).Device().CreateVoice();
@@ -63,9 +65,13 @@ void AudioSource::Stop() {
     if (voice_) voice_->Stop();
 }
 
-bool AudioSource::isPlaying() const { return voice_ && voice_->IsPlaying(); }
+bool AudioSource::isPlaying() const {
+    return voice_ && voice_->IsPlaying();
+}
 
-float AudioSource::time() const { return voice_ ? voice_->Time() : 0.0f; }
+float AudioSource::time() const {
+    return voice_ ? voice_->Time() : 0.0f;
+}
 
 float AudioSource::clipLength() const {
     if (!voice_ || !voice_->Clip()) return 0.0f;

@@ -7,7 +7,9 @@ namespace eng {
 
 AudioSystem::AudioSystem(AudioDevice::Options options) : device_(AudioDevice::Open(options)) {}
 
-void AudioSystem::OnFrameEnd(World& w) { device_->Update(w.time().unscaledDeltaTime); }
+void AudioSystem::OnFrameEnd(World& w) {
+    device_->Update(w.time().unscaledDeltaTime);
+}
 
 std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& nameOrPath) {
     if (nameOrPath.empty()) return nullptr;

@@ -10,9 +10,10 @@
 #include "game/core/DobComponentExtension.h"
 #include "game/persistence/GD.h"
 
-REGISTER_COMPONENT(SoundsDirector, FIELD(musics), FIELD(c_splash), FIELD(c_splash_generator), FIELD(c_end_point),
-                   FIELD(c_check_point), FIELD(c_portal), FIELD(c_bubl_dead), FIELD(c_star), FIELD(c_lock),
-                   FIELD(c_open_item), FIELD(c_click), FIELD(c_flip_world), FIELD(volume_music))
+REGISTER_COMPONENT(SoundsDirector, FIELD(musics), FIELD(c_splash), FIELD(c_splash_generator),
+                   FIELD(c_end_point), FIELD(c_check_point), FIELD(c_portal), FIELD(c_bubl_dead),
+                   FIELD(c_star), FIELD(c_lock), FIELD(c_open_item), FIELD(c_click), FIELD(c_flip_world),
+                   FIELD(volume_music))
 
 void SoundsDirector::Start() {
     if (musics.empty())
@@ -25,7 +26,8 @@ void SoundsDirector::Start() {
         as_sounds.push_back(gameObject().AddComponent<eng::AudioSource>()->ref<eng::AudioSource>());
     as_music = gameObject().AddComponent<eng::AudioSource>()->ref<eng::AudioSource>();
     as_music->SetVolume(volume_music * music_current.volume);
-    DobComponentExtension::InvokeDelayed(this, [this] { startMusic(); }, 1.2f);
+    DobComponentExtension::InvokeDelayed(
+        this, [this] { startMusic(); }, 1.2f);
 }
 
 eng::AudioSource* SoundsDirector::_GetAudioPlayer() {
@@ -107,7 +109,8 @@ void SoundsDirector::PlayMusic(const Music& music) {
         eng::Log::Warning("sounds director: track \"" + music.clip + "\" has no length; the playlist stops");
         return;
     }
-    nextMusic_ = DobComponentExtension::InvokeDelayed(this, [this] { turnNextMusic(); }, length);
+    nextMusic_ = DobComponentExtension::InvokeDelayed(
+        this, [this] { turnNextMusic(); }, length);
 }
 
 void SoundsDirector::turnNextMusic() {

@@ -19,5 +19,6 @@ void Intro::Start() {
             if (MainDirector* md = world().FindObjectOfType<MainDirector>()) md->Init();
         },
         0.3f);
-    DobComponentExtension::InvokeDelayed(this, [this] { world().LoadScene("ui_start"); }, 1.5f);
+    DobComponentExtension::InvokeDelayed(
+        this, [this] { world().LoadScene("ui_start"); }, 1.5f);
 }

@@ -10,7 +10,9 @@ void KivButton::Start() {
     if (auto* b = gameObject().GetComponent<eng::Button>()) b->AddListener([this] { Callback(); });
 }
 
-void KivButton::Callback() { StartRoutine(Press()); }
+void KivButton::Callback() {
+    StartRoutine(Press());
+}
 
 eng::Routine KivButton::Press() {
     // Each callback is read when it is due: an owner may replace it during the delay.

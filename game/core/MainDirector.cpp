@@ -19,7 +19,8 @@
 #include "game/services/GameServicesIDs.h"
 #include "game/services/SDKs.h"
 
-REGISTER_COMPONENT(MainDirector, ::eng::MakeField<MainDirector, bool>("isPersistant", &MainDirector::isPersistant),
+REGISTER_COMPONENT(MainDirector,
+                   ::eng::MakeField<MainDirector, bool>("isPersistant", &MainDirector::isPersistant),
                    FIELD(prefab_sounds_director), FIELD(prefab_levels_container),
                    FIELD(prefab_color_themes_manager), FIELD(prefab_skins))
 
@@ -65,12 +66,15 @@ void MainDirector::Init() {
     gd.Save();
 
     if (world().sceneName() == "_start_scene")
-        DobComponentExtension::InvokeDelayed(this, [this] { _beforeLoadGame(); }, 2.0f);
+        DobComponentExtension::InvokeDelayed(
+            this, [this] { _beforeLoadGame(); }, 2.0f);
     isInitialized = true;
     InitSDKs();
 }
 
-void MainDirector::_beforeLoadGame() { SetWindow(WindowID::UI_MENU_START); }
+void MainDirector::_beforeLoadGame() {
+    SetWindow(WindowID::UI_MENU_START);
+}
 
 std::string MainDirector::DateText(int year, int month, int day) {
     auto two = [](int v) {
@@ -102,14 +106,21 @@ void MainDirector::InitSDKs() {
 void MainDirector::SetWindow(WindowID winID) {
     world().time().timeScale = 1;
     switch (winID) {
-        case WindowID::UI_MENU_START: world().LoadScene("ui_start"); break;
-        case WindowID::UI_MENU_LEVELS: world().LoadScene("ui_levels_menu"); break;
-        case WindowID::UI_SHOP: world().LoadScene("shop"); break;
+        case WindowID::UI_MENU_START:
+            world().LoadScene("ui_start");
+            break;
+        case WindowID::UI_MENU_LEVELS:
+            world().LoadScene("ui_levels_menu");
+            break;
+        case WindowID::UI_SHOP:
+            world().LoadScene("shop");
+            break;
         case WindowID::GAME:
             if (LevelContainer* lc = LevelCont()) world().LoadScene(lc->GetNameSceneOfCurrentLevel());
             break;
         case WindowID::START_SCREEN:
-        case WindowID::UI_MENU_SETTINGS: break;
+        case WindowID::UI_MENU_SETTINGS:
+            break;
     }
     currentWindow = winID;
 }
@@ -122,7 +133,9 @@ std::string MainDirector::ShareLevelText(int32_t orderNumber) {
 void MainDirector::AddGameEvent(GameEvent gameEvent) {
     eng::Trace::Write("game_event", {{"name", ToString(gameEvent)}});
     switch (gameEvent) {
-        case GameEvent::REQ_OPEN_SHOP: SetWindow(WindowID::UI_SHOP); break;
+        case GameEvent::REQ_OPEN_SHOP:
+            SetWindow(WindowID::UI_SHOP);
+            break;
         case GameEvent::REQ_BACK:
             if (currentWindow == WindowID::UI_MENU_START)
                 Quit();
@@ -131,10 +144,13 @@ void MainDirector::AddGameEvent(GameEvent gameEvent) {
             else
                 SetWindow(WindowID::UI_MENU_START);
             break;
-        case GameEvent::REQ_OPEN_MENU_LEVEL: SetWindow(WindowID::UI_MENU_LEVELS); break;
+        case GameEvent::REQ_OPEN_MENU_LEVEL:
+            SetWindow(WindowID::UI_MENU_LEVELS);
+            break;
         case GameEvent::REQ_SHARING_LEVEL:
             if (SDKs* sdk = SDKs::Instance()) {
-                int32_t n = LevelCont() ? LevelCont()->GetOrderNumberLevel(LevelCont()->id_currentLevel()) : 0;
+                int32_t n =
+                    LevelCont() ? LevelCont()->GetOrderNumberLevel(LevelCont()->id_currentLevel()) : 0;
                 sdk->ShareText(ShareLevelText(n));
             }
             break;
@@ -144,9 +160,12 @@ void MainDirector::AddGameEvent(GameEvent gameEvent) {
             break;
         case GameEvent::REQ_START_GAME:
         case GameEvent::REQ_REPAET_GAME:
-        case GameEvent::LEVEL_FAILED: SetWindow(WindowID::GAME); break;
+        case GameEvent::LEVEL_FAILED:
+            SetWindow(WindowID::GAME);
+            break;
         case GameEvent::REQ_OPEN_MENU_START:
-        case GameEvent::REQ_OPEN_MENU_SETTINGS: break;
+        case GameEvent::REQ_OPEN_MENU_SETTINGS:
+            break;
     }
     UpdateGameServicesData();
 }
@@ -169,15 +188,29 @@ void MainDirector::Quit() {
     world().Quit();
 }
 
-SoundsDirector* MainDirector::Sounds() const { return sounds_director.get(); }
-LevelContainer* MainDirector::LevelCont() const { return levels_container.get(); }
-ColorThemesManager* MainDirector::ThemesManager() const { return color_themes_manager.get(); }
-Skins* MainDirector::SkinsCont() const { return skins.get(); }
+SoundsDirector* MainDirector::Sounds() const {
+    return sounds_director.get();
+}
+LevelContainer* MainDirector::LevelCont() const {
+    return levels_container.get();
+}
+ColorThemesManager* MainDirector::ThemesManager() const {
+    return color_themes_manager.get();
+}
+Skins* MainDirector::SkinsCont() const {
+    return skins.get();
+}
 
-GD& MainDirector::GameData() const { return GD::Instance(); }
-GDEnc& MainDirector::GameDataEnc() const { return GDEnc::Instance(); }
+GD& MainDirector::GameData() const {
+    return GD::Instance();
+}
+GDEnc& MainDirector::GameDataEnc() const {
+    return GDEnc::Instance();
+}
 
-int32_t MainDirector::stars() const { return GD::Instance().num_stars; }
+int32_t MainDirector::stars() const {
+    return GD::Instance().num_stars;
+}
 
 void MainDirector::stars(int32_t value) {
     GD& gd = GD::Instance();
@@ -200,4 +233,6 @@ bool MainDirector::IsStarTaken(const std::string& key) const {
     return v && *v;
 }
 
-void MainDirector::TakeStar(const std::string& key) { GD::Instance().starsTaken.Set(key, true); }
+void MainDirector::TakeStar(const std::string& key) {
+    GD::Instance().starsTaken.Set(key, true);
+}

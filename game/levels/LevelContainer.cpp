@@ -11,7 +11,9 @@ void LevelContainer::Start() {
     OpenSubLevels();
 }
 
-std::string LevelContainer::id_currentLevel() const { return GD::Instance().id_current_level; }
+std::string LevelContainer::id_currentLevel() const {
+    return GD::Instance().id_current_level;
+}
 
 void LevelContainer::id_currentLevel(const std::string& id) {
     if (_GetLevelInfo(id).id_level.empty()) return;
@@ -104,7 +106,9 @@ int32_t LevelContainer::GetOrderNumberLevel(const std::string& id_level) const {
     return 0;
 }
 
-int32_t LevelContainer::GetOrderNumberLevelCurrent() const { return GetOrderNumberLevel(id_currentLevel()); }
+int32_t LevelContainer::GetOrderNumberLevelCurrent() const {
+    return GetOrderNumberLevel(id_currentLevel());
+}
 
 int32_t LevelContainer::GetNumberLevel(const std::string& id_level) const {
     LevelInfo info = _GetLevelInfo(id_level);
@@ -119,7 +123,9 @@ int32_t LevelContainer::GetIndexOfChapteryLevelID(const std::string& id_level) c
     return _GetLevelInfo(id_level).index_chapter;
 }
 
-const Chapter& LevelContainer::GetChapter(int32_t ind_chapter) const { return chapters.at(ind_chapter); }
+const Chapter& LevelContainer::GetChapter(int32_t ind_chapter) const {
+    return chapters.at(ind_chapter);
+}
 
 int32_t LevelContainer::NumLevels(int32_t ind_chapter) const {
     if (ind_chapter < 0 || ind_chapter >= numChapters()) return -1;
@@ -130,4 +136,6 @@ std::string LevelContainer::GetLevelID(int32_t index_chapter, int32_t index_leve
     return chapters.at(index_chapter).levels.at(index_level);
 }
 
-std::string LevelContainer::GetNameSceneOfCurrentLevel() const { return id_currentLevel(); }
+std::string LevelContainer::GetNameSceneOfCurrentLevel() const {
+    return id_currentLevel();
+}

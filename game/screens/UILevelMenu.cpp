@@ -19,8 +19,8 @@ void UILevelMenu::Start() {
             eng::Object* o = eng::Instantiate(prefab_btn_level, parent);
             if (!o) return;
             o->SetName("btn_" + id);
-            o->transform().SetLocalPosition(eng::Vec3(static_cast<float>(shown_.size() % 4),
-                                                      -static_cast<float>(shown_.size() / 4), 0));
+            o->transform().SetLocalPosition(
+                eng::Vec3(static_cast<float>(shown_.size() % 4), -static_cast<float>(shown_.size() / 4), 0));
             shown_.push_back(id);
             if (auto* kiv = o->GetComponent<KivButton>()) {
                 kiv->delaytime = 0.3f;

@@ -9,18 +9,25 @@ void AnalyticsWrp::Init() {
 
 GA::FlowType AnalyticsWrp::getServiceResourceFlowType(ResourceFlowType type) {
     switch (type) {
-        case ResourceFlowType::Source: return GA::FlowType::Source;
-        case ResourceFlowType::Sink: return GA::FlowType::Sink;
-        default: return GA::FlowType::Undefined;
+        case ResourceFlowType::Source:
+            return GA::FlowType::Source;
+        case ResourceFlowType::Sink:
+            return GA::FlowType::Sink;
+        default:
+            return GA::FlowType::Undefined;
     }
 }
 
 GA::ProgressionStatus AnalyticsWrp::getServiceProgressionStatus(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Start: return GA::ProgressionStatus::Start;
-        case ProgressionStatus::Complete: return GA::ProgressionStatus::Complete;
-        case ProgressionStatus::Fail: return GA::ProgressionStatus::Fail;
-        default: return GA::ProgressionStatus::Undefined;
+        case ProgressionStatus::Start:
+            return GA::ProgressionStatus::Start;
+        case ProgressionStatus::Complete:
+            return GA::ProgressionStatus::Complete;
+        case ProgressionStatus::Fail:
+            return GA::ProgressionStatus::Fail;
+        default:
+            return GA::ProgressionStatus::Undefined;
     }
 }
 
@@ -34,8 +41,8 @@ void AnalyticsWrp::NewProgressionEvent(ProgressionStatus progressionStatus, cons
                                        const std::string& progression02, const std::string& progression03,
                                        int score) {
     if (!IsInitialized()) return;
-    GA::Instance().ProgressionEvent(getServiceProgressionStatus(progressionStatus), progression01, progression02,
-                                    progression03, score);
+    GA::Instance().ProgressionEvent(getServiceProgressionStatus(progressionStatus), progression01,
+                                    progression02, progression03, score);
 }
 
 void AnalyticsWrp::NewDesignEvent(const std::string& event5parts, float value) {

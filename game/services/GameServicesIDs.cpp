@@ -2,8 +2,10 @@
 
 #include "engine/platform/Settings.h"
 
-#define GAME_SERVICES_ID(role) \
-    std::string GameServicesIDs::role() { return eng::Settings::Instance().GetString("game_services.android." #role); }
+#define GAME_SERVICES_ID(role)                                                      \
+    std::string GameServicesIDs::role() {                                           \
+        return eng::Settings::Instance().GetString("game_services.android." #role); \
+    }
 
 GAME_SERVICES_ID(leaderboard_score)
 GAME_SERVICES_ID(achievement_4_levels_completed)

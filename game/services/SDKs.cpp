@@ -29,13 +29,14 @@ SDKs::SDKs() {
     auto& s = eng::Settings::Instance();
     if (eng::Platform::IsAndroid()) {
         eng::Log::Info("SDKs: init ads for Android");
-        ads_ = std::make_unique<WrpAds>(s.GetString("ads.android.app_id"), s.GetString("ads.android.interstitial"),
-                                        s.GetString("ads.android.banner"), s.GetString("ads.android.rewarded"),
-                                        std::vector<std::string>{});
+        ads_ = std::make_unique<WrpAds>(s.GetString("ads.android.app_id"),
+                                        s.GetString("ads.android.interstitial"),
+                                        s.GetString("ads.android.banner"),
+                                        s.GetString("ads.android.rewarded"), std::vector<std::string>{});
     } else if (eng::Platform::IsIOS()) {
         eng::Log::Info("SDKs: init ads for iOS");
-        ads_ = std::make_unique<WrpAds>(s.GetString("ads.ios.app_id"), s.GetString("ads.ios.interstitial"), "",
-                                        s.GetString("ads.ios.rewarded"), std::vector<std::string>{});
+        ads_ = std::make_unique<WrpAds>(s.GetString("ads.ios.app_id"), s.GetString("ads.ios.interstitial"),
+                                        "", s.GetString("ads.ios.rewarded"), std::vector<std::string>{});
     } else {
         ads_ = std::make_unique<WrpAds>("", "", "", "", std::vector<std::string>{});
     }
@@ -50,9 +51,13 @@ bool SDKs::Create() {
     return true;
 }
 
-void SDKs::ResetForTests() { instance.reset(); }
+void SDKs::ResetForTests() {
+    instance.reset();
+}
 
-bool SDKs::AdsOn() { return GD::Instance().ads_on; }
+bool SDKs::AdsOn() {
+    return GD::Instance().ads_on;
+}
 
 void SDKs::AdsOn(bool on) {
     GD& gd = GD::Instance();
@@ -60,7 +65,9 @@ void SDKs::AdsOn(bool on) {
     gd.Save();
 }
 
-void SDKs::AdsHide() { ads_->HideAndResetBanner(); }
+void SDKs::AdsHide() {
+    ads_->HideAndResetBanner();
+}
 
 std::string SDKs::UrlApp() {
     if (eng::Platform::IsAndroid()) return eng::Settings::Instance().GetString("store.android_url");

@@ -64,32 +64,32 @@ double WrapperConfigValue::DoubleValue() const {
 
 int64_t WrapperConfigValue::LongValue() const {
     if (typeSourse == TypeSource::REMOTE_CONFIG_VALUE) return sourse_conf_value.LongValue();
-    return std::visit(Overload{[](std::monostate) { return int64_t{0}; }, [](int32_t i) { return int64_t{i}; },
-                               [](bool b) { return int64_t{b ? 1 : 0}; },
-                               [](float f) { return static_cast<int64_t>(f); },
-                               [this](const std::string& s) {
-                                   int64_t out = 0;
-                                   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-                                   if (ec != std::errc() || end != s.data() + s.size()) {
-                                       BadConversion(key_, "a whole number");
-                                       return int64_t{0};
-                                   }
-                                   return out;
-                               }},
-                      sourse_object);
+    return std::visit(
+        Overload{[](std::monostate) { return int64_t{0}; }, [](int32_t i) { return int64_t{i}; },
+                 [](bool b) { return int64_t{b ? 1 : 0}; }, [](float f) { return static_cast<int64_t>(f); },
+                 [this](const std::string& s) {
+                     int64_t out = 0;
+                     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+                     if (ec != std::errc() || end != s.data() + s.size()) {
+                         BadConversion(key_, "a whole number");
+                         return int64_t{0};
+                     }
+                     return out;
+                 }},
+        sourse_object);
 }
 
 std::string WrapperConfigValue::StringValue() const {
     if (typeSourse == TypeSource::REMOTE_CONFIG_VALUE) return sourse_conf_value.StringValue();
-    return std::visit(Overload{[](std::monostate) { return std::string(); },
-                               [](int32_t i) { return std::to_string(i); },
-                               [](bool b) { return std::string(b ? "True" : "False"); },
-                               [](float f) {
-                                   std::ostringstream o;
-                                   o.imbue(std::locale::classic());
-                                   o << f;
-                                   return o.str();
-                               },
-                               [](const std::string& s) { return s; }},
-                      sourse_object);
+    return std::visit(
+        Overload{[](std::monostate) { return std::string(); }, [](int32_t i) { return std::to_string(i); },
+                 [](bool b) { return std::string(b ? "True" : "False"); },
+                 [](float f) {
+                     std::ostringstream o;
+                     o.imbue(std::locale::classic());
+                     o << f;
+                     return o.str();
+                 },
+                 [](const std::string& s) { return s; }},
+        sourse_object);
 }

@@ -4,7 +4,9 @@
 #include "engine/platform/GameServicesStore.h"
 #include "engine/platform/Trace.h"
 
-WrpGameServices::WrpGameServices() { eng::GameServicesStore::Instance().LoadState(); }
+WrpGameServices::WrpGameServices() {
+    eng::GameServicesStore::Instance().LoadState();
+}
 
 void WrpGameServices::SetCallbackConnected(std::function<void(bool)>) {}
 
@@ -12,11 +14,17 @@ void WrpGameServices::LogIn() {
     eng::GameServicesStore::Instance().SignIn([](bool) {});
 }
 
-bool WrpGameServices::IsLoggedIn() const { return eng::GameServicesStore::Instance().IsSignedIn(); }
+bool WrpGameServices::IsLoggedIn() const {
+    return eng::GameServicesStore::Instance().IsSignedIn();
+}
 
-void WrpGameServices::LogOut() { eng::GameServicesStore::Instance().SignOut(); }
+void WrpGameServices::LogOut() {
+    eng::GameServicesStore::Instance().SignOut();
+}
 
-void WrpGameServices::ShowAllLeaderboards() { eng::Trace::Write("game_services", {{"action", "show_leaderboards"}}); }
+void WrpGameServices::ShowAllLeaderboards() {
+    eng::Trace::Write("game_services", {{"action", "show_leaderboards"}});
+}
 
 void WrpGameServices::ShowLeaderboard(const std::string& id) {
     eng::Trace::Write("game_services", {{"action", "show_leaderboard"}, {"id", id}});
@@ -26,7 +34,9 @@ void WrpGameServices::SubmitLeaderboard(int64_t v, const std::string& id) {
     eng::GameServicesStore::Instance().ReportScore(id, v);
 }
 
-void WrpGameServices::ShowAchievements() { eng::Trace::Write("game_services", {{"action", "show_achievements"}}); }
+void WrpGameServices::ShowAchievements() {
+    eng::Trace::Write("game_services", {{"action", "show_achievements"}});
+}
 
 void WrpGameServices::UnlockAchievement(const std::string& id) {
     eng::GameServicesStore::Instance().UnlockAchievement(id);

@@ -31,11 +31,10 @@ WrpRemoteConfig::WrpRemoteConfig(DefaultTable defaults)
             http.totalTimeoutSeconds = s.GetDouble("remote_config.timeout_seconds", 10.0);
             store_->SetHttpOptions(http);
             // The service never reuses a fetch: every fetch asks the server (zero cache expiration).
-            store_->FetchAndActivateAsync(s.GetString("remote_config.address"),
-                                          [](bool ok) {
-                                              // The facade may have gone (tests): ask for it anew.
-                                              if (SDKs* sdk = SDKs::Instance()) sdk->remoteConfig().FetchComplete(ok);
-                                          });
+            store_->FetchAndActivateAsync(s.GetString("remote_config.address"), [](bool ok) {
+                // The facade may have gone (tests): ask for it anew.
+                if (SDKs* sdk = SDKs::Instance()) sdk->remoteConfig().FetchComplete(ok);
+            });
         } else {
             eng::MainThreadDispatcher::Instance().Post(
                 [] { eng::Log::Info("remote config: Play services are not available; using the defaults"); });

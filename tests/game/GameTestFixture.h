@@ -31,19 +31,20 @@ class GameTestFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("glorbit-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(getpid()));
+        root = std::filesystem::temp_directory_path() / ("glorbit-" + std::string(info->test_suite_name()) +
+                                                         "-" + info->name() + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         eng::DataFolder::SetRoot(root);
-        eng::Settings::Instance().Load(std::filesystem::path(GLORBIT_SOURCE_ASSETS) / "config/publisher.json");
+        eng::Settings::Instance().Load(std::filesystem::path(GLORBIT_SOURCE_ASSETS) /
+                                       "config/publisher.json");
         eng::Platform::Set(eng::PlatformKind::Desktop);
         eng::MainThreadDispatcher::Instance().Clear();
         eng::AndroidBridge::Instance().Clear();
         ResetProcessState();
         eng::Log::SetEcho(false);
-        logListener = eng::Log::AddListener([this](eng::Severity, const std::string& m) { logs.push_back(m); });
+        logListener =
+            eng::Log::AddListener([this](eng::Severity, const std::string& m) { logs.push_back(m); });
         analyticsListener = eng::AnalyticsLog::Instance().AddListener([this](const eng::AnalyticsRecord& r) {
             if (r.kind == eng::AnalyticsRecord::Kind::Event)
                 events.push_back(r.name);
@@ -97,7 +98,8 @@ protected:
         });
     }
 
-    // Frames of `dt` until `seconds` of game time more have passed; the dispatcher is pumped like the program.
+    // Frames of `dt` until `seconds` of game time more have passed; the dispatcher is pumped like the
+    // program.
     void Run(double seconds, float dt = 1.0f / 60.0f) {
         double end = world->time().time + seconds - 1e-6;
         while (world->time().time < end && !world->quitRequested()) Frame(dt);

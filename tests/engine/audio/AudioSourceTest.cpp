@@ -55,9 +55,8 @@ TEST_F(AudioSourceTest, PlayOnAwakeFromDataAndStopOnDisable) {
 
 TEST_F(AudioSourceTest, MissingClipPlaysNothingAndIsReportedOnce) {
     int lines = 0;
-    int id = eng::Log::AddListener([&](eng::Severity, const std::string& m) {
-        lines += m.find("no clip") != std::string::npos;
-    });
+    int id = eng::Log::AddListener(
+        [&](eng::Severity, const std::string& m) { lines += m.find("no clip") != std::string::npos; });
     auto* s = w.CreateObject("o")->AddComponent<eng::AudioSource>();
     for (int i = 0; i < 3; ++i) {
         s->SetClip("sounds/none.wav");

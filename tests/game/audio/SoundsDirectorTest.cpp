@@ -22,7 +22,8 @@ protected:
         GD::Instance().sound_on = soundOn;
         auto* o = world->CreateObject("sounds");
         sd = o->AddComponent<SoundsDirector>();
-        for (int i = 0; i < 4; ++i) sd->musics.push_back({tone("track" + std::to_string(i), trackSeconds), 1.0f});
+        for (int i = 0; i < 4; ++i)
+            sd->musics.push_back({tone("track" + std::to_string(i), trackSeconds), 1.0f});
         sd->c_splash = tone("fx_splash", 1);
         sd->c_splash_generator = tone("fx_splash_generator", 1);
         sd->c_end_point = tone("fx_end_point", 1);

@@ -95,11 +95,13 @@ TEST_F(ButtonsTest, InvokeDelayed) {
     eng::Object* host = world->CreateObject("host");
     auto* c = host->AddComponent<eng::Button>();
     int ran = 0;
-    DobComponentExtension::InvokeDelayed(c, [&] { ++ran; }, 0);
+    DobComponentExtension::InvokeDelayed(
+        c, [&] { ++ran; }, 0);
     EXPECT_EQ(ran, 0) << "a delay of 0 lets the frame finish first";
     Frame();
     EXPECT_EQ(ran, 1);
-    DobComponentExtension::InvokeDelayed(c, [&] { ++ran; }, 0.5f);
+    DobComponentExtension::InvokeDelayed(
+        c, [&] { ++ran; }, 0.5f);
     Run(0.2);
     world->Destroy(host);
     Run(1.0);

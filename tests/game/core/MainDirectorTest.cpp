@@ -18,9 +18,9 @@ void RegisterCatalogue() {
         for (int i = 1; i <= 5; ++i) levels.push_back("level_" + std::to_string(c * 5 + i));
         chapters.push_back({{"levels", levels}});
     }
-    eng::Templates::Register("test_catalogue_15",
-                             {{"name", "LevelContainer"},
-                              {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
+    eng::Templates::Register(
+        "test_catalogue_15",
+        {{"name", "LevelContainer"}, {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
 }
 
 class MainDirectorTest : public GameTestFixture {

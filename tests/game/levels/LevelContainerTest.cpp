@@ -16,7 +16,8 @@ protected:
     LevelContainer& Make() {
         auto* o = world->CreateObject("catalogue");
         lc = o->AddComponent<LevelContainer>();
-        lc->chapters = {{{"level_1", "level_2", "level_3"}}, {{"level_4", "level_5", "level_6"}}, {{"level_7"}}};
+        lc->chapters = {
+            {{"level_1", "level_2", "level_3"}}, {{"level_4", "level_5", "level_6"}}, {{"level_7"}}};
         return *lc;
     }
     LevelContainer& Started() {
@@ -41,7 +42,8 @@ TEST_F(LevelContainerTest, FreshGameOpensTheFirstLevel) {
     EXPECT_EQ(OpenedIds(), (std::vector<std::string>{"level_1"}));
     EXPECT_EQ(lc->id_currentLevel(), "level_1");
     EXPECT_EQ(events, (std::vector<std::string>{"open_level_1"}));
-    EXPECT_NE(ReadFile("GDB").find(R"("levelsOpened":{"keys":["level_1"],"values":[true]})"), std::string::npos);
+    EXPECT_NE(ReadFile("GDB").find(R"("levelsOpened":{"keys":["level_1"],"values":[true]})"),
+              std::string::npos);
 }
 
 TEST_F(LevelContainerTest, StartUpFillsTheGapUpToTheFurthestOpenLevel) {

@@ -14,9 +14,10 @@ protected:
     void SetUp() override {
         GameTestFixture::SetUp();
         srv.server.Get("/good", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(R"({"amt_stars_for_time_gift": 40, "myads_enabled": true, "dt_enabling_reward_button": 4.5,
+            r.set_content(
+                R"({"amt_stars_for_time_gift": 40, "myads_enabled": true, "dt_enabling_reward_button": 4.5,
                               "amt_stars_to_skip_level": "lots"})",
-                          "application/json");
+                "application/json");
         });
         srv.server.Get("/error", [](const httplib::Request&, httplib::Response& r) {
             r.status = 500;
@@ -88,9 +89,9 @@ TEST_F(SDKsTest, DefaultTableInOrder) {
     for (auto& [k, v] : table) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"amt_stars_to_skip_level", "amt_stars_to_open_item",
                                               "mult_of_sessions_for_inter_ads", "amt_stars_for_time_gift",
-                                              "myads_data", "myads_enabled", "enable_instagram", "enable_reward_ad",
-                                              "dt_enabling_reward_button", "mult_of_sessions_for_reward_ad",
-                                              "url_instagram"}));
+                                              "myads_data", "myads_enabled", "enable_instagram",
+                                              "enable_reward_ad", "dt_enabling_reward_button",
+                                              "mult_of_sessions_for_reward_ad", "url_instagram"}));
     EXPECT_TRUE(std::holds_alternative<float>(table[8].second));
     EXPECT_TRUE(std::holds_alternative<int32_t>(table[0].second));
 }
@@ -169,7 +170,8 @@ TEST_F(SDKsTest, StoreAddressAndAdsSwitch) {
 
 TEST_F(SDKsTest, SecondAnalyticsServiceDropsEventsUntilInitialised) {
     std::vector<nlohmann::ordered_json> lines;
-    int id = eng::GameAnalyticsLog::Instance().AddListener([&](const nlohmann::ordered_json& l) { lines.push_back(l); });
+    int id = eng::GameAnalyticsLog::Instance().AddListener(
+        [&](const nlohmann::ordered_json& l) { lines.push_back(l); });
     AnalyticsWrp::NewDesignEvent("a:b");
     EXPECT_TRUE(lines.empty());
     AnalyticsWrp::Init();
