@@ -10,12 +10,17 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/data/ComponentRegistry.h"
 
 namespace eng {
 
 class Graphic;
 
 enum class ButtonTransition { None = 0, ColorTint = 1, Scale = 2 };
+template <>
+struct EnumNames<ButtonTransition> {
+    static constexpr const char* names[] = {"None", "ColorTint", "Scale"};
+};
 
 class Button : public Component {
 public:

@@ -11,10 +11,15 @@
 // factor, so world positions of UI objects under it are screen pixels.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/ComponentRegistry.h"
 
 namespace eng {
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+template <>
+struct EnumNames<CanvasScaleMode> {
+    static constexpr const char* names[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
+};
 
 class Canvas : public Component {
 public:

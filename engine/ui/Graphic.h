@@ -1,12 +1,13 @@
 #pragma once
-// The base of every UI element that draws (Image, Text): a colour, and whether it catches touches.
+// The base of every UI element that draws (Image, Text): a colour (its tint), and whether it catches touches.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Tintable.h"
 #include "engine/ui/UiDrawContext.h"
 
 namespace eng {
 
-class Graphic : public Component {
+class Graphic : public Component, public Tintable {
 public:
     Color color = Color::White();
     // Touches on it go to the UI (its button, or nowhere) and not to the game.
@@ -23,6 +24,10 @@ public:
         c.a *= alpha;
         return c;
     }
+    // Animation and theme tinting drive the colour.
+    Color tint() const override { return color; }
+    void SetTint(const Color& c) override { color = c; }
+
     // Set by the button that targets this graphic (its pressed or disabled look).
     void SetStateTint(Color c) { stateTint_ = c; }
     Color stateTint() const { return stateTint_; }

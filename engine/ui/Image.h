@@ -4,11 +4,16 @@
 // top) or as a clock hand sweeping round (Radial360, from the bottom, right, top or left edge).
 #include <string>
 
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {
 
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
+template <>
+struct EnumNames<FillMethod> {
+    static constexpr const char* names[] = {"Horizontal", "Vertical", "Radial360"};
+};
 
 class Image : public Graphic {
 public:

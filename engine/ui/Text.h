@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {
@@ -19,6 +20,13 @@ enum class TextAnchor {
     LowerLeft = 6,
     LowerCenter = 7,
     LowerRight = 8,
+};
+
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 class Text : public Graphic {

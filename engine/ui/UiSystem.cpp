@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/data/Assets.h"
+#include "engine/input/InputState.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/TextRenderer.h"
@@ -254,6 +255,24 @@ void UiSystem::ProcessPointer(int id, Vec2 pos, PointerPhase phase) {
             release();
             p.down = false;
             break;
+    }
+}
+
+void UiSystem::Feed(const InputState& input) {
+    for (const Touch& t : input.touches()) {
+        switch (t.phase) {
+            case TouchPhase::Began:
+                ProcessPointer(t.fingerId, t.position, PointerPhase::Began);
+                break;
+            case TouchPhase::Moved:
+                ProcessPointer(t.fingerId, t.position, PointerPhase::Moved);
+                break;
+            case TouchPhase::Ended:
+                ProcessPointer(t.fingerId, t.position, PointerPhase::Ended);
+                break;
+            case TouchPhase::Stationary:
+                break;
+        }
     }
 }
 

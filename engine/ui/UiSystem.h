@@ -27,6 +27,7 @@
 namespace eng {
 
 class Button;
+class InputState;
 class Canvas;
 class Graphic;
 class SpriteBatch;
@@ -48,6 +49,9 @@ public:
 
     // One pointer change. Moved may be fed every frame (also when the pointer stands still).
     void ProcessPointer(int id, Vec2 screenPos, PointerPhase phase);
+    // Feeds every touch of a polled frame (the mouse arrives as a touch too); hook it to the input system's
+    // onPolled.
+    void Feed(const InputState& input);
     // The pointer's current gesture began on the UI (true through the frame in which it ends).
     bool IsPointerOverUI(int id) const;
     // The pointers IsPointerOverUI answers true for.

@@ -40,7 +40,9 @@ protected:
     UiSystem* ui = nullptr;
 };
 
-bool Is(Rgba c, Rgba want) { return Near(c, want); }
+bool Is(Rgba c, Rgba want) {
+    return Near(c, want);
+}
 
 // Counts pixels of a colour inside a screen rectangle [x0, x1) x [y0, y1).
 int Count(const rtest::Frame& f, int x0, int y0, int x1, int y1, Rgba c, int tol = 3) {
