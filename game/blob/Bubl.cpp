@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimFields.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -22,22 +24,6 @@ using eng::Vec2;
 
 namespace {
 
-// Curves are editor data in the JSON forms AnimationCurve reads.
-eng::FieldInfo CurveField(const char* name, eng::AnimationCurve Bubl::*member) {
-    eng::FieldInfo f;
-    f.name = name;
-    f.typeName = "curve";
-    f.read = [member](eng::Component& c, const eng::Json& j, eng::LoadContext&) -> std::string {
-        std::string error;
-        auto curve = eng::AnimationCurve::FromJson(j, &error);
-        if (!curve) return error.empty() ? "not a curve" : error;
-        static_cast<Bubl&>(c).*member = std::move(*curve);
-        return "";
-    };
-    f.write = [member](const eng::Component& c) { return (static_cast<const Bubl&>(c).*member).ToJson(); };
-    return f;
-}
-
 std::string Describe(Vec2 p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", p.x, p.y);
@@ -47,11 +33,8 @@ std::string Describe(Vec2 p) {
 }  // namespace
 
 REGISTER_COMPONENT(Bubl, FIELD(maxLinearSpeed), FIELD(prefab_ps_dead), FIELD(prefab_pc), FIELD(stateBubl),
-                   CurveField("curve_speed_of_speed_delta", &Bubl::curve_speed_of_speed_delta),
-                   CurveField("curve_glue", &Bubl::curve_glue), FIELD(prefab_bubl_visible),
-                   CurveField("curve_bounce_diform", &Bubl::curve_bounce_diform),
-                   CurveField("curve_hit_diform", &Bubl::curve_hit_diform),
-                   CurveField("curve_fade_trail", &Bubl::curve_fade_trail),
+                   FIELD(curve_speed_of_speed_delta), FIELD(curve_glue), FIELD(prefab_bubl_visible),
+                   FIELD(curve_bounce_diform), FIELD(curve_hit_diform), FIELD(curve_fade_trail),
                    FIELD(prefab_animator_end_explison), FIELD(skin_from_skin_manager))
 
 // ---- set-up and the frame ----
@@ -396,10 +379,9 @@ void Bubl::OnReachEnd() {
     const Vec2 pos = transform().position().xy();
     if (prefab_animator_end_explison.valid()) {
         const float turn = 22.0f * static_cast<float>(eng::Rand().Range(0, 6));
-        if (eng::Object* burst = eng::Instantiate(prefab_animator_end_explison, eng::Vec3(pos, 0), turn)) {
-            auto& links = BublLinks::Get();
-            if (links.playAnimation) links.playAnimation(*burst, "ss_end_explosion");
-        }
+        if (eng::Object* burst = eng::Instantiate(prefab_animator_end_explison, eng::Vec3(pos, 0), turn))
+            if (auto* animator = burst->GetComponentInChildren<eng::Animator>())
+                animator->Play("ss_end_explosion");
     }
     if (bubl_visible) world().Destroy(bubl_visible.get(), 0.1f);
     world().Destroy(&gameObject(), 0.1f);

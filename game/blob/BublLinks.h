@@ -1,6 +1,6 @@
 #pragma once
 // The blob's calls into the rest of the level (theme colours, paint, blocks, session events, sounds, skins,
-// effects, UI pointers). The level's set-up fills these in; an empty one means that piece is absent from the
+// effects). The level's set-up fills these in; an empty one means that piece is absent from the
 // level, and the blob behaves as it does without it (no paint, white colour, no sound...).
 #include <functional>
 #include <optional>
@@ -36,10 +36,6 @@ struct BublLinks {
     std::function<void(eng::Object& burst, eng::Color)> tintParticles;
     // Runs a fresh splat: duration, start and end size, colour, position, remove after end, fade to end.
     std::function<void(eng::Object& splat, float, float, float, eng::Color, eng::Vec2, bool, bool)> runSplat;
-    // Plays an animation state by name on a fresh object.
-    std::function<void(eng::Object&, const std::string&)> playAnimation;
-    // A pointer (finger id, or -1 for the mouse) whose gesture belongs to the UI.
-    std::function<bool(int pointerId)> isPointerOverUI;
 
     static BublLinks& Get();
     // Back to nothing linked (tests, scene changes).

@@ -4,22 +4,12 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 #include "game/blob/Bubl.h"
 #include "game/blob/BublGeometry.h"
 #include "game/blob/BublLinks.h"
 
 REGISTER_COMPONENT(BulbDirector, FIELD(prefab_bulb))
-
-namespace {
-
-bool OverUI(int pointerId) {
-    auto& links = BublLinks::Get();
-    return links.isPointerOverUI && links.isPointerOverUI(pointerId);
-}
-
-constexpr int kMousePointer = -1;
-
-}  // namespace
 
 void BulbDirector::Start() {
     eng::Vec2 pos = transform().position().xy();
@@ -43,10 +33,13 @@ void BulbDirector::CreateBulb(eng::Vec2 pos, eng::Color /*color*/) {
 }
 
 eng::Vec2 BulbDirector::GetPositionTouch() const {
-    // Fingers that went down on the UI belong to it; the first other finger steers.
+    // Pointers that went down on the UI belong to it; the first other finger steers.
+    const eng::UiSystem* ui = world().GetSystem<eng::UiSystem>();
+    auto overUI = [ui](int id) { return ui && ui->IsPointerOverUI(id); };
     for (const eng::Touch& t : eng::Input::touches())
-        if (!OverUI(t.fingerId)) return t.position;
-    if (eng::Input::GetMouseButton(0) && !OverUI(kMousePointer)) return eng::Input::mousePosition();
+        if (!overUI(t.fingerId)) return t.position;
+    if (eng::Input::GetMouseButton(0) && !overUI(eng::UiSystem::kMousePointerId))
+        return eng::Input::mousePosition();
     // The arrow keys stand for a finger on that half of the screen; both together cancel out.
     const bool left = eng::Input::GetKey(eng::InputKey::Left),
                right = eng::Input::GetKey(eng::InputKey::Right);

@@ -37,7 +37,6 @@ struct Calls {
     std::vector<std::string> events;  // "die", "sound:<name>"
     int colorsDrawn = 0;
     std::vector<eng::Vec2> splashNodes;
-    std::vector<int> uiPointers;
 };
 
 inline void LinkAll(Calls& calls) {
@@ -55,11 +54,6 @@ inline void LinkAll(Calls& calls) {
     l.findBlock = [](eng::Object& o) -> eng::Component* { return o.GetComponent<PaintBlock>(); };
     l.bublDie = [&calls] { calls.events.push_back("die"); };
     l.playSound = [&calls](const std::string& n) { calls.events.push_back("sound:" + n); };
-    l.isPointerOverUI = [&calls](int id) {
-        for (int u : calls.uiPointers)
-            if (u == id) return true;
-        return false;
-    };
 }
 
 // Stand-ins with the field names of the real sprite, trail and camera components, registered only when those

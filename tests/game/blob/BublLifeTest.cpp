@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/anim/AnimationClipLibrary.h"
+#include "engine/anim/Animator.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
@@ -79,18 +81,28 @@ TEST_F(BublLife, LeavingTheFieldRemovesOnlyTheBody) {
 }
 
 TEST_F(BublLife, EndBurstTurnsBySteps22AndBothPartsGo) {
-    Templates::Register("test_end", Json::parse(R"({"name": "end"})"));
+    AnimationClip clip;
+    clip.name = "ss_end_explosion";
+    clip.length = 1;
+    AnimationClipLibrary::Register(clip);
+    Templates::Register("test_end", Json::parse(R"({"name": "end", "components": [
+        {"type": "Animator", "clips": ["ss_end_explosion"], "playOnAwake": false}]})"));
     std::set<int> turns;
     std::vector<std::string> played;
-    BublLinks::Get().playAnimation = [&](Object& o, const std::string& clip) {
-        turns.insert(static_cast<int>(std::lround(o.transform().rotation())));
-        played.push_back(clip);
-    };
     b->prefab_animator_end_explison = {"test_end"};
-    for (int i = 0; i < 200; ++i) b->OnReachEnd();
+    for (int i = 0; i < 200; ++i) {
+        b->OnReachEnd();
+        for (Object* o : w.RootObjects())
+            if (o->name() == "end" && o->GetComponent<Animator>()) {
+                turns.insert(static_cast<int>(std::lround(o->transform().rotation())));
+                if (o->GetComponent<Animator>()->IsPlaying("ss_end_explosion"))
+                    played.push_back("ss_end_explosion");
+                w.DestroyImmediate(o);
+            }
+    }
     for (int t : turns) EXPECT_TRUE(t % 22 == 0 && t >= 0 && t <= 110) << t;
     EXPECT_EQ(turns.size(), 6u);
-    EXPECT_EQ(played.front(), "ss_end_explosion");
+    EXPECT_EQ(played.size(), 200u);
     Object* visible = b->bubl_visible.get();
     for (int i = 0; i < 8; ++i) w.Frame(0.02f);
     EXPECT_TRUE(w.FindObjectsOfType<Bubl>().empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/blob/BublGeometry.h"
+#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
@@ -71,19 +72,16 @@ struct Pointer {
     bool mouse = false;
     Vec2 mousePos;
     bool left = false, right = false;
-    std::vector<int> overUI;
 };
-Pointer Fingers(std::vector<Vec2> at, std::vector<int> overUI = {}) {
+Pointer Fingers(std::vector<Vec2> at) {
     Pointer p;
     p.fingers = std::move(at);
-    p.overUI = std::move(overUI);
     return p;
 }
-Pointer Mouse(Vec2 at, bool held, std::vector<int> overUI = {}) {
+Pointer Mouse(Vec2 at, bool held) {
     Pointer p;
     p.mouse = held;
     p.mousePos = at;
-    p.overUI = std::move(overUI);
     return p;
 }
 Pointer Keys(bool left, bool right, Pointer p = {}) {
@@ -97,6 +95,10 @@ TEST_F(Director, TouchesMouseAndArrowKeysPickTheSide) {
     Bubl* b = blob();
     ASSERT_NE(b, nullptr);
     b->allowMove = true;
+    // A UI panel over the right edge of the screen (x from 650).
+    UiSystem* ui = uitest::Ui(w);
+    Canvas* canvas = uitest::PixelCanvas(w);
+    uitest::Box(w, &canvas->gameObject(), uitest::At(650, 0, 150, 600), Color::White(), "panel");
     struct Case {
         const char* what;
         Pointer in;
@@ -105,8 +107,8 @@ TEST_F(Director, TouchesMouseAndArrowKeysPickTheSide) {
     const Case cases[] = {
         {"on the centre line", Fingers({{400, 10}}), Steer::Left},
         {"one pixel right of it", Fingers({{401, 10}}), Steer::Right},
-        {"first finger right", Fingers({{700, 10}, {100, 10}}), Steer::Right},
-        {"first finger left", Fingers({{100, 10}, {700, 10}}), Steer::Left},
+        {"first finger right", Fingers({{600, 10}, {100, 10}}), Steer::Right},
+        {"first finger left", Fingers({{100, 10}, {600, 10}}), Steer::Left},
         {"mouse held right", Mouse({600, 300}, true), Steer::Right},
         {"mouse up", Mouse({600, 300}, false), Steer::Released},
         {"nothing", Pointer{}, Steer::Released},
@@ -114,19 +116,25 @@ TEST_F(Director, TouchesMouseAndArrowKeysPickTheSide) {
         {"left arrow", Keys(true, false), Steer::Left},
         {"both arrows", Keys(true, true), Steer::Released},
         {"touch beats arrow", Keys(false, true, Fingers({{100, 10}})), Steer::Left},
-        {"UI finger skipped", Fingers({{700, 10}, {100, 10}}, {0}), Steer::Left},
-        {"only a UI finger", Fingers({{700, 10}}, {0}), Steer::Released},
-        {"mouse on the UI", Mouse({600, 300}, true, {-1}), Steer::Released},
+        {"UI finger skipped", Fingers({{700, 10}, {100, 10}}), Steer::Left},
+        {"only a UI finger", Fingers({{700, 10}}), Steer::Released},
+        {"mouse on the UI", Mouse({700, 300}, true), Steer::Released},
     };
+    int firstFinger = 0;
     for (const Case& c : cases) {
         InputState& s = Input::State();
         s.Clear();
-        for (size_t i = 0; i < c.in.fingers.size(); ++i) s.TouchDown(static_cast<int>(i), c.in.fingers[i]);
+        firstFinger += 10;  // fresh pointers for the UI in every case
+        for (size_t i = 0; i < c.in.fingers.size(); ++i) {
+            const int id = firstFinger + static_cast<int>(i);
+            s.TouchDown(id, c.in.fingers[i]);
+            ui->ProcessPointer(id, c.in.fingers[i], PointerPhase::Began);
+        }
         s.SetMousePosition(c.in.mousePos);
         s.SetMouseButton(c.in.mouse);
+        if (c.in.mouse) ui->ProcessPointer(UiSystem::kMousePointerId, c.in.mousePos, PointerPhase::Began);
         s.SetKey(InputKey::Left, c.in.left);
         s.SetKey(InputKey::Right, c.in.right);
-        calls.uiPointers = c.in.overUI;
 
         // Start each case mid-way through a ramp in the other direction from the expected one.
         b->DontMove();
