@@ -15,10 +15,12 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/audio/SoundsDirector.h"
 #include "game/blob/BublGeometry.h"
 #include "game/blob/BublLinks.h"
 #include "game/blob/BulbDirector.h"
 #include "game/blob/RenderFields.h"
+#include "game/core/MainDirector.h"
 
 using eng::Vec2;
 
@@ -360,7 +362,11 @@ void Bubl::Dead() {
 
     setLife(false);
     if (links.bublDie) links.bublDie();
-    if (links.playSound) links.playSound("bubl_deal");
+    if (links.playSound) {
+        links.playSound("bubl_deal");
+    } else if (MainDirector* md = MainDirector::Instance()) {
+        if (SoundsDirector* sounds = md->Sounds()) sounds->PLay("bubl_deal");
+    }
 }
 
 void Bubl::setLife(bool life) {

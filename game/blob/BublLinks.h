@@ -29,6 +29,7 @@ struct BublLinks {
     std::function<eng::Component*(eng::Object&)> findBlock;
     // The game director hears that the blob died.
     std::function<void()> bublDie;
+    // Empty: the application's sounds director plays it.
     std::function<void(const std::string&)> playSound;
     // The current skin's visible template; an invalid one falls back to the blob's own.
     std::function<eng::TemplateRef()> currentSkin;

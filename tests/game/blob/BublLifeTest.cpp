@@ -72,12 +72,12 @@ TEST_F(BublLife, LeavingTheFieldRemovesOnlyTheBody) {
     auto* zone = beyond->AddComponent<BoxCollider2D>();
     zone->SetSize({4, 4});
     zone->SetIsTrigger(true);
-    Object* visible = b->bubl_visible.get();
+    Ref<Object> visible = b->bubl_visible;
     for (int i = 0; i < 3; ++i) w.Frame(0.02f);
     EXPECT_FALSE(b->gameObject().IsDestroyed());  // 0.1 s later, not at once
     for (int i = 0; i < 5; ++i) w.Frame(0.02f);
     EXPECT_TRUE(w.FindObjectsOfType<Bubl>().empty());
-    ASSERT_FALSE(visible->IsDestroyed());
+    EXPECT_TRUE(visible);
 }
 
 TEST_F(BublLife, EndBurstTurnsBySteps22AndBothPartsGo) {
@@ -103,10 +103,10 @@ TEST_F(BublLife, EndBurstTurnsBySteps22AndBothPartsGo) {
     for (int t : turns) EXPECT_TRUE(t % 22 == 0 && t >= 0 && t <= 110) << t;
     EXPECT_EQ(turns.size(), 6u);
     EXPECT_EQ(played.size(), 200u);
-    Object* visible = b->bubl_visible.get();
+    Ref<Object> visible = b->bubl_visible;
     for (int i = 0; i < 8; ++i) w.Frame(0.02f);
     EXPECT_TRUE(w.FindObjectsOfType<Bubl>().empty());
-    EXPECT_TRUE(visible->IsDestroyed());
+    EXPECT_FALSE(visible);
 }
 
 }  // namespace
