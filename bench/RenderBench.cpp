@@ -29,7 +29,7 @@ struct Scene {
         MaskInteraction mask;
         const Texture* tex;
     };
-    std::vector<SpriteMask> masks;
+    std::vector<StencilMask> masks;
     std::vector<Sprite> sprites;
 };
 
@@ -65,7 +65,7 @@ Scene* Get() {
         for (int i = 0; i < kBlocks; ++i) {
             Vec2 c{-4.2f + (i % 5) * 2.1f, -8.0f + (i / 5) * 2.2f};
             Affine2 xf = Affine2::TRS(c, rnd.Range(-20.0f, 20.0f), {1.6f, 1.0f});
-            SpriteMask m;
+            StencilMask m;
             m.texture = sc->block.get();
             m.transform = xf;
             m.back = {1, i * 100};
@@ -90,7 +90,7 @@ Scene* Get() {
 void DrawFrame(Scene& s) {
     s.device->BeginFrame(Color(0.9f, 0.9f, 0.85f, 1));
     s.batch->Begin(s.camera);
-    for (const SpriteMask& m : s.masks) s.batch->AddMask(m);
+    for (const StencilMask& m : s.masks) s.batch->AddMask(m);
     for (const auto& sp : s.sprites) {
         DrawState st;
         st.texture = sp.tex;

@@ -248,6 +248,13 @@ FieldInfo MakeField(const char* name, M C::*member) {
     return f;
 }
 
+// A field declared in a base class of C (renderers share their sorting fields).
+template <class C, class M, class B>
+    requires(!std::is_same_v<B, C> && std::is_base_of_v<B, C>)
+FieldInfo MakeField(const char* name, M B::*member) {
+    return MakeField<C, M>(name, static_cast<M C::*>(member));
+}
+
 std::string UnqualifiedName(const char* name);
 
 template <class T>
