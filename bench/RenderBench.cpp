@@ -2,6 +2,8 @@
 // 3,000 splashes in all, plus some unmasked sprites on top.
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -18,7 +20,7 @@ using namespace eng;
 namespace {
 
 struct Scene {
-    std::unique_ptr<GraphicsDevice> device;
+    GraphicsDevice* device = nullptr;
     std::unique_ptr<SpriteBatch> batch;
     std::shared_ptr<Texture> splat, block;
     CameraMath camera;
@@ -49,9 +51,7 @@ std::shared_ptr<Texture> Disc(int size) {
 Scene* Get() {
     static std::unique_ptr<Scene> s = [] {
         auto sc = std::make_unique<Scene>();
-        GraphicsDeviceOptions o;
-        o.headless = true;
-        sc->device = GraphicsDevice::Create(o);
+        sc->device = BenchDevice();
         if (!sc->device) return std::unique_ptr<Scene>();
         sc->batch = std::make_unique<SpriteBatch>(*sc->device);
         sc->splat = Disc(64);

@@ -44,7 +44,10 @@ RenderSystem::RenderSystem(GraphicsDevice* device) : device_(device) {}
 
 RenderSystem::~RenderSystem() {
     for (Renderer* r : renderers_)
-        if (r) r->system_ = nullptr;
+        if (r) {
+            r->system_ = nullptr;
+            r->sortedSlot_ = -1;
+        }
     for (Camera* c : cameras_) c->system_ = nullptr;
     if (device_) SpriteLibrary::Get().ReleaseTextures();
 }
@@ -77,6 +80,8 @@ void RenderSystem::Register(Renderer& r) {
 void RenderSystem::Unregister(Renderer& r, bool reportInvisible) {
     if (r.system_ != this) return;
     renderers_[static_cast<size_t>(r.slot_)] = nullptr;
+    if (r.sortedSlot_ >= 0) sorted_[static_cast<size_t>(r.sortedSlot_)] = nullptr;
+    r.sortedSlot_ = -1;
     holes_ = true;
     r.system_ = nullptr;
     r.slot_ = -1;
@@ -137,26 +142,37 @@ void RenderSystem::Compact() {
 }
 
 void RenderSystem::Collect(double gameTime) {
-    items_.clear();
-    maskItems_.clear();
     for (Renderer* r : renderers_) {
         if (!r) continue;
         if (r->needsAdvance_) r->Advance(gameTime);
         r->UpdateBounds();
         r->seenThisFrame_ = false;
-        if (!r->hasBounds_) continue;
-        SortingGroup* g = r->sortingGroup();
-        if (r->kind_ == Renderer::Kind::Mask) {
-            maskItems_.push_back(MaskItem{static_cast<SpriteMask*>(r), g});
-            continue;
-        }
-        int64_t own = Pack(r->sortingLayerValue(), r->sortingOrder);
-        if (g)
-            items_.push_back(
-                Item{Pack(g->sortingLayerValue(), g->sortingOrder), g->enableSeq(), own, r->seq_, r, 0});
-        else
-            items_.push_back(Item{own, 0, 0, r->seq_, r, 0});
     }
+    items_.clear();
+    maskItems_.clear();
+    unsorted_.clear();
+    for (Renderer* r : sorted_)
+        if (r) Add(r);
+    for (Renderer* r : renderers_)
+        if (r && r->sortedSlot_ < 0) Add(r);
+}
+
+void RenderSystem::Add(Renderer* r) {
+    if (!r->hasBounds_) {
+        unsorted_.push_back(r);
+        return;
+    }
+    SortingGroup* g = r->sortingGroup();
+    if (r->kind_ == Renderer::Kind::Mask) {
+        maskItems_.push_back(MaskItem{static_cast<SpriteMask*>(r), g});
+        unsorted_.push_back(r);
+        return;
+    }
+    int64_t own = Pack(r->sortingLayerValue(), r->sortingOrder);
+    if (g)
+        items_.push_back(Item{Pack(g->sortingLayerValue(), g->sortingOrder), g->enableSeq(), own, r->seq_, r, 0});
+    else
+        items_.push_back(Item{own, 0, 0, r->seq_, r, 0});
 }
 
 void RenderSystem::SortAndRank() {
@@ -166,8 +182,11 @@ void RenderSystem::SortAndRank() {
         if (a.inner != b.inner) return a.inner < b.inner;
         return a.seq < b.seq;
     };
-    // Renderers are kept in the order enabled, so most frames the list is nearly sorted already.
     if (!std::is_sorted(items_.begin(), items_.end(), less)) std::sort(items_.begin(), items_.end(), less);
+    sorted_.clear();
+    for (const Item& it : items_) sorted_.push_back(it.renderer);
+    sorted_.insert(sorted_.end(), unsorted_.begin(), unsorted_.end());
+    for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i]->sortedSlot_ = static_cast<int>(i);
     // Equal keys share a rank, so the batch sees them as one key (one mask look-up for a run of splashes).
     int rank = -1;
     for (size_t i = 0; i < items_.size(); ++i) {

@@ -79,6 +79,7 @@ private:
     struct MaskItem;
     void Compact();
     void Collect(double gameTime);
+    void Add(Renderer* r);
     void SortAndRank();
     void DrawCamera(Camera& cam, bool first);
     void ReportVisibility();
@@ -90,6 +91,10 @@ private:
     bool holes_ = false;
     uint64_t nextSeq_ = 1;
     std::vector<Camera*> cameras_;
+    // Last frame's drawing order (null holes for renderers gone since): this frame starts from it, so when
+    // no key changed there is nothing to sort.
+    std::vector<Renderer*> sorted_;
+    std::vector<Renderer*> unsorted_;
     std::vector<Item> items_;
     std::vector<MaskItem> maskItems_;
     std::vector<Camera*> cameraOrder_;

@@ -58,6 +58,7 @@ private:
     Kind kind_;
     RenderSystem* system_ = nullptr;
     int slot_ = -1;
+    int sortedSlot_ = -1;  // place in the system's last sorted list, -1 when not in it
     uint64_t seq_ = 0;
     bool visible_ = false;
     bool seenThisFrame_ = false;
