@@ -230,3 +230,29 @@ TEST_F(SpriteRendererTest, OverlayPassesRunInOrderAndScreenshotIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpriteRendererTest, CamerasDrawByDepthIntoTheirOwnRects) {
+    // The main camera (depth 0) fills the screen in white; a second one at depth 1 shows the right half,
+    // cleared to black, looking at the same red square at two pixels per unit: x 80..120 shows at 110..190.
+    Sprite({100, 100}, 40, Color(1, 0, 0, 1));
+    Object* o = world->CreateObject("second");
+    o->transform().SetPosition(Vec2(100, 100));
+    auto* cam = o->AddComponent<Camera>();
+    cam->depth = 1;
+    cam->rect = {0.5f, 0, 0.5f, 1};
+    cam->orthographicSize = 50;
+    cam->backgroundColor = Color::Black();
+    rtest::Frame f = RenderFrame();
+    EXPECT_TRUE(Near(f.At(20, 20), kWhite)) << f.At(20, 20);
+    EXPECT_TRUE(Near(f.At(90, 100), kRed)) << f.At(90, 100);  // left half: the main camera's view
+    EXPECT_TRUE(Near(f.At(180, 20), {0, 0, 0, 255})) << f.At(180, 20);
+    EXPECT_TRUE(Near(f.At(150, 100), kRed)) << f.At(150, 100);  // the square's centre in the right half
+    EXPECT_TRUE(Near(f.At(185, 100), kRed)) << f.At(185, 100);
+    EXPECT_TRUE(Near(f.At(105, 100), {0, 0, 0, 255})) << f.At(105, 100);  // cleared, not the main view
+    EXPECT_EQ(rs->lastStats().cameras, 2);
+    EXPECT_EQ(rs->lastStats().drawn, 2);
+}
+
+}  // namespace
