@@ -1,16 +1,21 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "app/Boot.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/TiledLevelSource.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/Platform.h"
@@ -59,7 +64,8 @@ int RunProgram(const Options& o) {
     eng::World world;
     if (!o.trace.empty()) {
         if (!eng::Trace::Open(o.trace)) return 1;
-        eng::Trace::SetClock([&world] { return world.time().time; });
+        // Rounded to the microsecond: float frame times summed in double leave noise in the last digits.
+        eng::Trace::SetClock([&world] { return std::round(world.time().time * 1e6) / 1e6; });
         eng::Trace::CaptureLog(true);
     }
     LoadSettings(o);
@@ -67,8 +73,17 @@ int RunProgram(const Options& o) {
     if (o.headless) eng::MainThreadDispatcher::Instance().SetClock([&world] { return world.time().unscaledTime; });
 
     eng::SceneLoader::Install(world);
+    // Level ids are scene names too (assets/levels/<id>.tmj); the source is added once per process.
+    static const bool levelsInstalled = (eng::TiledLevelSource::Install(), true);
+    (void)levelsInstalled;
     world.AddSceneLoadedListener([](const std::string& name) { eng::Trace::Write("scene", {{"name", name}}); });
     world.EnsureSystem<DispatcherPump>();
+    world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = o.headless});
+    auto* input = world.EnsureSystem<eng::InputSystem>();
+    input->SetScreenSize(o.windowW, o.windowH);
+    input->onQuit = [&world] { world.Quit(); };
+    if (!o.input.empty() && !input->PlayScript(o.input)) return 1;
+    if (!o.record.empty()) input->StartRecording(o.record);
     BootGame(world);
     world.LoadScene(o.scene.empty() ? FirstScene() : o.scene);
 
@@ -92,6 +107,7 @@ int RunProgram(const Options& o) {
         if (o.frames && static_cast<long>(world.time().frameCount) >= *o.frames) break;
         if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) break;
     }
+    input->SaveRecording();
     eng::Trace::Write("quit");
     eng::Trace::Close();
     return 0;

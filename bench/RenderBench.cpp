@@ -138,4 +138,3 @@ BENCHMARK(BM_MaskedPaintSubmit)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 }  // namespace
 
-BENCHMARK_MAIN();

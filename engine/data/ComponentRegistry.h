@@ -80,16 +80,55 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
     static Json Write(const T& v) { return v; }
 };
 
-// Enumerations read as their number.
+// Names of an enumeration's members in value order (0, 1, ...), for data files. Specialise to name them:
+//   template <> struct eng::EnumNames<RigidbodyType2D> { static constexpr const char* names[] = {"Dynamic", ...}; };
+template <class E>
+struct EnumNames {};
+template <class E>
+constexpr size_t EnumNameCount() {
+    if constexpr (requires { EnumNames<E>::names; }) {
+        return std::size(EnumNames<E>::names);
+    } else {
+        return 0;
+    }
+}
+
+// Enumerations read as their number, or as a member name when the names are known.
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static constexpr const char* name = "enum";
     static std::string Read(const Json& j, T& v, LoadContext&, Component&) {
-        if (!j.is_number_integer()) return JsonTypeError("a whole number", j);
+        if constexpr (EnumNameCount<T>() > 0) {
+            if (j.is_string()) {
+                const std::string s = j.get<std::string>();
+                for (size_t i = 0; i < EnumNameCount<T>(); ++i)
+                    if (s == EnumNames<T>::names[i]) {
+                        v = static_cast<T>(i);
+                        return "";
+                    }
+                std::string all;
+                for (size_t i = 0; i < EnumNameCount<T>(); ++i) all += (i ? ", " : "") + std::string(EnumNames<T>::names[i]);
+                return "unknown value \"" + s + "\" (one of " + all + ")";
+            }
+        }
+        if (!j.is_number_integer()) return JsonTypeError("a whole number or a member name", j);
+        if constexpr (EnumNameCount<T>() > 0) {
+            // A number past the named members is no member at all.
+            int i = j.get<int>();
+            if (i < 0 || static_cast<size_t>(i) >= EnumNameCount<T>())
+                return "value " + std::to_string(i) + " is out of range (0.." +
+                       std::to_string(EnumNameCount<T>() - 1) + ")";
+        }
         v = static_cast<T>(j.get<int>());
         return "";
     }
-    static Json Write(const T& v) { return static_cast<int>(v); }
+    static Json Write(const T& v) {
+        if constexpr (EnumNameCount<T>() > 0) {
+            size_t i = static_cast<size_t>(v);
+            if (i < EnumNameCount<T>()) return EnumNames<T>::names[i];
+        }
+        return static_cast<int>(v);
+    }
 };
 
 template <>
@@ -255,6 +294,24 @@ FieldInfo MakeField(const char* name, M B::*member) {
     return MakeField<C, M>(name, static_cast<M C::*>(member));
 }
 
+// A field behind a getter and a setter (components whose changes must take effect at once).
+template <class C, class G, class S>
+FieldInfo MakeProperty(const char* name, G getter, S setter) {
+    using T = std::decay_t<std::invoke_result_t<G, const C&>>;
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<T>::name;
+    f.read = [getter, setter](Component& c, const Json& j, LoadContext& ctx) {
+        C& self = static_cast<C&>(c);
+        T v = (self.*getter)();
+        std::string e = FieldTraits<T>::Read(j, v, ctx, c);
+        if (e.empty()) (self.*setter)(v);
+        return e;
+    };
+    f.write = [getter](const Component& c) { return FieldTraits<T>::Write((static_cast<const C&>(c).*getter)()); };
+    return f;
+}
+
 std::string UnqualifiedName(const char* name);
 
 template <class T>
@@ -276,6 +333,7 @@ const ComponentType* FindComponentType(std::string_view name);
 #define ENG_CAT_(a, b) a##b
 #define ENG_CAT(a, b) ENG_CAT_(a, b)
 #define FIELD(member) ::eng::MakeField<Self>(#member, &Self::member)
+#define PROPERTY(name, getter, setter) ::eng::MakeProperty<Self>(name, &Self::getter, &Self::setter)
 #define REGISTER_COMPONENT(T, ...)                                                                \
     namespace {                                                                                   \
     struct ENG_CAT(EngRegistrar_, __LINE__) {                                                     \

@@ -55,8 +55,12 @@ fs::path DataFolder::DefaultRoot() {
     return fs::current_path() / "glorbit-data";
 }
 
-void DataFolder::SetRoot(const fs::path& root) { RootRef() = root; }
-const fs::path& DataFolder::Root() { return RootRef(); }
+void DataFolder::SetRoot(const fs::path& root) {
+    RootRef() = root;
+}
+const fs::path& DataFolder::Root() {
+    return RootRef();
+}
 
 std::optional<fs::path> DataFolder::PathOf(std::string_view name) {
     fs::path rel(name);

@@ -4,23 +4,22 @@
 // (lower first). The main camera is the first enabled camera tagged "MainCamera". A component may replace the
 // projection (a world flip squeezes and mirrors it); conversions use the replaced one too, so touches follow
 // what is shown.
-#include <array>
 #include <optional>
-#include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/Mat4.h"
-#include "engine/render/NamedEnum.h"
 
 namespace eng {
 
 class RenderSystem;
 
 enum class CameraClearFlags : uint8_t { SolidColor, DepthOnly, Nothing };
-inline constexpr std::array<std::string_view, 3> kCameraClearFlagsNames{"SolidColor", "DepthOnly", "Nothing"};
 template <>
-struct FieldTraits<CameraClearFlags> : NamedEnumTraits<CameraClearFlags, 3, kCameraClearFlagsNames> {};
+struct EnumNames<CameraClearFlags> {
+    static constexpr const char* names[] = {"SolidColor", "DepthOnly", "Nothing"};
+};
 
 // A rectangle in data: [x, y, width, height].
 template <>

@@ -1,10 +1,6 @@
 #pragma once
 // Draws a sprite at its object's transform, tinted (alpha included), optionally mirrored, sorted by layer and
 // order, and optionally shown only inside (or outside) the sprite masks whose range holds it.
-#include <array>
-#include <string_view>
-
-#include "engine/render/NamedEnum.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRef.h"
 
@@ -12,13 +8,14 @@ namespace eng {
 
 enum class SpriteDrawMode : uint8_t { Simple };
 
-inline constexpr std::array<std::string_view, 3> kMaskInteractionNames{"None", "VisibleInsideMask",
-                                                                       "VisibleOutsideMask"};
 template <>
-struct FieldTraits<MaskInteraction> : NamedEnumTraits<MaskInteraction, 3, kMaskInteractionNames> {};
-inline constexpr std::array<std::string_view, 1> kSpriteDrawModeNames{"Simple"};
+struct EnumNames<MaskInteraction> {
+    static constexpr const char* names[] = {"None", "VisibleInsideMask", "VisibleOutsideMask"};
+};
 template <>
-struct FieldTraits<SpriteDrawMode> : NamedEnumTraits<SpriteDrawMode, 1, kSpriteDrawModeNames> {};
+struct EnumNames<SpriteDrawMode> {
+    static constexpr const char* names[] = {"Simple"};
+};
 
 class SpriteRenderer : public Renderer {
 public:

@@ -3,13 +3,11 @@
 // fontSize pixels, each pixel characterSize / 10 units), placed by its anchor at the object's origin and
 // tinted by `color`. The text image is made again only when the text or the size changes; it belongs to this
 // component (typing effects change the text every few frames and must not fill a shared cache).
-#include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "engine/render/NamedEnum.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -26,11 +24,12 @@ enum class TextAnchor : uint8_t {
     LowerCenter,
     LowerRight
 };
-inline constexpr std::array<std::string_view, 9> kTextAnchorNames{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                                                  "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                                  "LowerLeft",  "LowerCenter",  "LowerRight"};
 template <>
-struct FieldTraits<TextAnchor> : NamedEnumTraits<TextAnchor, 9, kTextAnchorNames> {};
+struct EnumNames<TextAnchor> {
+    static constexpr const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
+};
 
 class TextMesh : public Renderer {
 public:

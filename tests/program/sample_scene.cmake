@@ -1,8 +1,20 @@
-# Runs the program headless and checks its trace.
+# Runs the program headless on the sample scene and checks its trace.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${GLORBIT} --headless --frames 300 --data-dir ${WORK}/data --trace ${WORK}/t.jsonl
+execute_process(COMMAND ${GLORBIT} --headless --scene sample --frames 300 --data-dir ${WORK}/data --trace ${WORK}/t.jsonl
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "glorbit exited with ${rc}")
 endif()
+file(READ ${WORK}/t.jsonl trace)
+foreach(expected
+    "\"kind\":\"scene\",\"name\":\"sample\""
+    "\"kind\":\"log\",\"severity\":\"info\",\"message\":\"sample: t=0.50 Ball"
+    "\"message\":\"sample: Ball entered Gate"
+    "\"message\":\"sample: Ball hit Wall"
+    "{\"t\":5.0,\"kind\":\"quit\"}")
+  string(FIND "${trace}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "trace lacks ${expected}:\n${trace}")
+  endif()
+endforeach()
