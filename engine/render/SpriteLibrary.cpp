@@ -71,6 +71,13 @@ bool SpriteLibrary::Contains(std::string_view name) {
     return sprites_.find(name) != sprites_.end();
 }
 
+std::vector<std::string> SpriteLibrary::Names() {
+    EnsureLoaded();
+    std::vector<std::string> out;
+    for (const auto& [name, s] : sprites_) out.push_back(name);
+    return out;
+}
+
 void SpriteLibrary::Add(std::shared_ptr<const Sprite> sprite) {
     if (!sprite) return;
     warned_.erase(sprite->name());

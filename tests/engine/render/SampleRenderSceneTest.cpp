@@ -24,6 +24,8 @@ TEST_F(SampleRenderSceneTest, LoadsAndDrawsEveryKindOfRenderer) {
     const RenderStats& s = rs->lastStats();
     EXPECT_EQ(s.cameras, 1);
     EXPECT_GT(s.drawCalls, 0);
+    EXPECT_EQ(s.masks, 2);
+    EXPECT_EQ(s.drawn, 9);  // blocks, splashes, blob body and gloss, the line and the text
     // The frame line (white over the dark background) crosses the middle row at x = +-2.6 world units.
     int bright = 0;
     for (int x = 0; x < f.width; ++x) bright += f.At(x, f.height / 2).r > 120;

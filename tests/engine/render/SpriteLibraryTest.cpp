@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
@@ -118,6 +119,22 @@ TEST_F(SpriteLibraryTest, ScenesSetRendererFieldsByName) {
         EXPECT_FALSE(SceneLoader::LoadDocument(w, doc, "bad.json", &err)) << bad;
         EXPECT_NE(err.find("maskInteraction"), std::string::npos) << err;
     }
+}
+
+TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
+    REQUIRE_GL(dev);
+    LogCapture log;
+    auto names = SpriteLibrary::Get().Names();
+    ASSERT_GT(names.size(), 10u);
+    for (const std::string& n : names) {
+        auto s = SpriteLibrary::Get().Find(n);
+        ASSERT_NE(s, nullptr) << n;
+        const Texture* t = s->texture();
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_EQ(t->Width(), static_cast<int>(s->rect().width)) << n;
+        EXPECT_EQ(t->Height(), static_cast<int>(s->rect().height)) << n;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 TEST(SortingLayersTest, ProjectTableHasTheGameLayersAroundDefault) {
