@@ -15,11 +15,12 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/audio/SoundsDirector.h"
 #include "game/blob/BublGeometry.h"
 #include "game/blob/BublLinks.h"
 #include "game/blob/BulbDirector.h"
-#include "game/blob/RenderFields.h"
 #include "game/core/MainDirector.h"
 
 using eng::Vec2;
@@ -51,7 +52,9 @@ void Bubl::Start() {
         auto& links = BublLinks::Get();
         if (auto c = links.themeBublColor ? links.themeBublColor() : std::nullopt) {
             colorBubl = *c;
-            if (bubl_visible) RenderFields::SetSpriteColor(*bubl_visible, colorBubl);
+            if (bubl_visible)
+                if (auto* sprite = bubl_visible->GetComponent<eng::SpriteRenderer>())
+                    sprite->color = colorBubl;
         }
     }
     StartRoutine(SplashedWithoutHits());
@@ -71,7 +74,7 @@ void Bubl::CreateVisible() {
     if (!o) return;
     bubl_visible = o->ref();
     scale_visible_ethalon = o->transform().localScale().x;
-    if (auto w = RenderFields::TrailWidth(*o)) trail_width_ethalon = *w;
+    if (auto* trail = o->GetComponent<eng::TrailRenderer>()) trail_width_ethalon = trail->widthMultiplier;
 }
 
 void Bubl::Update() {
@@ -297,7 +300,8 @@ void Bubl::UpdateForm() {
     const float sx = std::clamp(1 + g + add_hit_scale, 0.6f, 1.4f);
     const float sy = std::clamp(1 - 0.4f * g - add_hit_scale, 0.6f, 1.4f);
     vt.SetLocalScale(eng::Vec3(sx * scale_visible_ethalon, sy * scale_visible_ethalon, vt.localScale().z));
-    if (trail_width_ethalon >= 0) RenderFields::SetTrailWidth(*bubl_visible, sy * trail_width_ethalon);
+    if (auto* trail = bubl_visible->GetComponent<eng::TrailRenderer>())
+        trail->widthMultiplier = sy * trail_width_ethalon;
 }
 
 void Bubl::HitForDiform(float mag) {
@@ -327,11 +331,11 @@ eng::Routine Bubl::UpdateFormForHit() {
 
 void Bubl::_UpdateFadeTrail() {
     if (!bubl_visible || !rb) return;
-    auto start = RenderFields::TrailStartColor(*bubl_visible);
-    if (!start) return;
+    auto* trail = bubl_visible->GetComponent<eng::TrailRenderer>();
+    if (!trail) return;
     const float a = curve_fade_trail.Evaluate(std::clamp(rb->velocity().Length() / 5.0f, 0.0f, 1.0f));
-    if (alpha_trail_ethalon < 0) alpha_trail_ethalon = start->a;
-    RenderFields::SetTrailStartColor(*bubl_visible, start->WithAlpha(a * alpha_trail_ethalon));
+    if (alpha_trail_ethalon < 0) alpha_trail_ethalon = trail->startColor.a;
+    trail->startColor = trail->startColor.WithAlpha(a * alpha_trail_ethalon);
 }
 
 // ---- life ----

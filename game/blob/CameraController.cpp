@@ -9,14 +9,15 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/blob/Bubl.h"
 #include "game/blob/BublLinks.h"
-#include "game/blob/RenderFields.h"
 
 REGISTER_COMPONENT(CameraController)
 
 void CameraController::Start() {
     nextZoomRatio = currentZoomRatio = 1;
-    if (eng::Component* c = RenderFields::Find(gameObject(), "Camera")) camera = c->ref<eng::Component>();
-    if (auto size = RenderFields::OrthographicSize(gameObject())) orthographicSizeEthalon = *size;
+    if (auto* c = gameObject().GetComponent<eng::Camera>()) {
+        camera = c->ref<eng::Camera>();
+        orthographicSizeEthalon = c->orthographicSize;
+    }
     StartRoutine(CalcNextZoom());
 }
 
@@ -51,7 +52,7 @@ void CameraController::SmoothZoom() {
     float step = delta * world().time().deltaTime;
     if (std::fabs(step) > std::fabs(delta)) step = delta;
     currentZoomRatio += step;
-    RenderFields::SetOrthographicSize(gameObject(), currentZoomRatio * orthographicSizeEthalon);
+    if (eng::Camera* c = camera.get()) c->orthographicSize = currentZoomRatio * orthographicSizeEthalon;
 }
 
 void CameraController::setPosition(eng::Vec2 pos) {

@@ -6,11 +6,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
 
 class CameraController : public eng::Component {
 public:
-    // The camera component on this object (driven through its orthographic size).
-    eng::Ref<eng::Component> camera;
+    eng::Ref<eng::Camera> camera;
     float orthographicSizeEthalon = 0;
     float nextZoomRatio = 1;
     float currentZoomRatio = 1;
@@ -24,8 +24,7 @@ public:
     void setPosition(eng::Vec2 pos);
     eng::Routine CalcNextZoom();
 
-    // The zoom target for the splash nodes around `a`; nextZoomRatio unchanged (nullopt-like: `keep`) when
-    // none lies in the window.
+    // The zoom target for splash nodes around the blob at `a`; `keep` when none lies in the window.
     static float ZoomFor(eng::Vec2 a, const std::vector<eng::Vec2>& splashNodes, float keep);
 
     void Start() override;

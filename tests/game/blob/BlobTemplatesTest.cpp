@@ -5,6 +5,8 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/blob/Bubl.h"
 #include "game/blob/CameraController.h"
 
@@ -12,25 +14,9 @@ using namespace eng;
 
 namespace {
 
-// The real renderer types (not the tests' stand-ins) are linked in.
-bool HaveRenderers() {
-    const ComponentType* t = ComponentRegistry::Get().Find("SpriteRenderer");
-    return t && t->Field("sprite");
-}
-
-Json Without(Json doc, const std::string& type) {
-    auto& cs = doc["components"];
-    for (auto it = cs.begin(); it != cs.end();) it = (*it)["type"] == type ? cs.erase(it) : it + 1;
-    return doc;
-}
-
 TEST(BlobTemplates, TheBodyCarriesTheBlobWithItsCurves) {
-    std::string error;
-    const Json* doc = Templates::Get("bubl", error);
-    ASSERT_NE(doc, nullptr) << error;
     World w;
-    Templates::Register("bubl_physics_only", Without(*doc, "SpriteRenderer"));
-    Object* o = Instantiate(TemplateRef{"bubl_physics_only"});
+    Object* o = Instantiate(TemplateRef{"bubl"});
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->tag(), "Bubl");
     ASSERT_NE(o->GetComponent<Rigidbody2D>(), nullptr);
@@ -47,11 +33,20 @@ TEST(BlobTemplates, TheBodyCarriesTheBlobWithItsCurves) {
 }
 
 TEST(BlobTemplates, VisiblePartAndCameraRigLoad) {
-    if (!HaveRenderers()) GTEST_SKIP() << "render components not linked in";
     World w;
     Object* v = Instantiate(TemplateRef{"bubl_visible"});
     ASSERT_NE(v, nullptr);
-    EXPECT_NE(v->transform().Find("cont_eye"), nullptr);
+    auto sprite = [&](const char* path) {
+        Transform* t = *path ? v->transform().Find(path) : &v->transform();
+        SpriteRenderer* r = t ? t->gameObject().GetComponent<SpriteRenderer>() : nullptr;
+        return r && r->sprite ? r->sprite->name() : std::string("(none)");
+    };
+    EXPECT_EQ(sprite(""), "blob_visible");
+    EXPECT_EQ(sprite("gloss"), "blob_gloss");
+    EXPECT_EQ(sprite("cont_eye/eye"), "blob_eye");
+    EXPECT_EQ(sprite("cont_eye/pupil"), "blob_pupil");
+    ASSERT_NE(v->GetComponent<TrailRenderer>(), nullptr);
+    EXPECT_GT(v->GetComponent<TrailRenderer>()->startColor.a, 0);
     Object* cam = Instantiate(TemplateRef{"camera_rig"});
     ASSERT_NE(cam, nullptr);
     EXPECT_NE(cam->GetComponent<CameraController>(), nullptr);

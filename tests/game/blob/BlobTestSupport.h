@@ -1,6 +1,5 @@
 #pragma once
-// Scaffolding for the blob tests: a blob built by hand in a world without gravity, recorded links, and
-// stand-ins for the renderer and camera types when the render components are not linked in.
+// Scaffolding for the blob tests: a blob built by hand in a world without gravity, and recorded links.
 #include <string>
 #include <vector>
 
@@ -56,44 +55,8 @@ inline void LinkAll(Calls& calls) {
     l.playSound = [&calls](const std::string& n) { calls.events.push_back("sound:" + n); };
 }
 
-// Stand-ins with the field names of the real sprite, trail and camera components, registered only when those
-// are not part of the build.
-class FakeSprite : public eng::Component {
-public:
-    eng::Color color = eng::Color::White();
-};
-class FakeTrail : public eng::Component {
-public:
-    float widthMultiplier = 1;
-    eng::Color startColor = eng::Color::White();
-};
-class FakeCamera : public eng::Component {
-public:
-    float orthographicSize = 5;
-};
-
-template <class T>
-void RegisterIfAbsent(const char* name, std::vector<eng::FieldInfo> fields) {
-    if (eng::ComponentRegistry::Get().Find(name)) return;
-    eng::ComponentType t;
-    t.name = name;
-    t.make = [] { return std::make_shared<T>(); };
-    t.fields = std::move(fields);
-    eng::ComponentRegistry::Get().Add(std::move(t));
-}
-
-inline void EnsureRenderTypes() {
-    RegisterIfAbsent<FakeSprite>("SpriteRenderer", {eng::MakeField<FakeSprite>("color", &FakeSprite::color)});
-    RegisterIfAbsent<FakeTrail>("TrailRenderer",
-                                {eng::MakeField<FakeTrail>("widthMultiplier", &FakeTrail::widthMultiplier),
-                                 eng::MakeField<FakeTrail>("startColor", &FakeTrail::startColor)});
-    RegisterIfAbsent<FakeCamera>(
-        "Camera", {eng::MakeField<FakeCamera>("orthographicSize", &FakeCamera::orthographicSize)});
-}
-
 // The visible part: a sprite and a trail (width 0.8, alpha 0.5), scale 2, an eye 0.3 to the right.
 inline void RegisterVisibleTemplate() {
-    EnsureRenderTypes();
     eng::Templates::Register("test_bubl_visible",
                              eng::Json::parse(R"({"name": "visible", "scale": 2, "components": [
             {"type": "SpriteRenderer", "color": [1, 1, 1, 1]},

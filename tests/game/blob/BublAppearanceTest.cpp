@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/blob/BublGeometry.h"
-#include "game/blob/RenderFields.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
@@ -61,7 +63,7 @@ TEST_F(BublLook, CreatedFromItsTemplateAndTintedWithTheThemeColour) {
     EXPECT_EQ(visible->transform().parent(), nullptr);  // its own object, not the blob's child
     // No blob director in this level: white, and the sprite keeps its template colour.
     EXPECT_EQ(b->colorBubl, Color::White());
-    EXPECT_EQ(RenderFields::SpriteColor(*visible), Color::White());
+    EXPECT_EQ(visible->GetComponent<SpriteRenderer>()->color, Color::White());
 }
 
 TEST_F(BublLook, TurnsWithTheMotionAndBackAtRest) {
@@ -89,7 +91,7 @@ TEST_F(BublLook, StretchesAlongTheMotionWithinBounds) {
         FrameAt({c.speed, 0});
         EXPECT_NEAR(visible->transform().localScale().x, c.sx * 2, 1e-5f) << c.speed << " hit " << c.hit;
         EXPECT_NEAR(visible->transform().localScale().y, c.sy * 2, 1e-5f) << c.speed << " hit " << c.hit;
-        EXPECT_NEAR(*RenderFields::TrailWidth(*visible), c.sy * 0.8f, 1e-5f);
+        EXPECT_NEAR(visible->GetComponent<TrailRenderer>()->widthMultiplier, c.sy * 0.8f, 1e-5f);
     }
 }
 
@@ -138,7 +140,7 @@ TEST_F(BublLook, TrailFadesWithSpeedFromAlphaReadOnce) {
     };
     for (Case c : {Case{0, 0}, Case{2.5f, 0.25f}, Case{5, 0.5f}, Case{50, 0.5f}}) {
         FrameAt({c.speed, 0});
-        EXPECT_NEAR(RenderFields::TrailStartColor(*visible)->a, c.alpha, 1e-5f) << c.speed;
+        EXPECT_NEAR(visible->GetComponent<TrailRenderer>()->startColor.a, c.alpha, 1e-5f) << c.speed;
         EXPECT_FLOAT_EQ(b->alpha_trail_ethalon, 0.5f);
     }
 }

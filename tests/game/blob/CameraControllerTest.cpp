@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/blob/RenderFields.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
@@ -18,7 +20,6 @@ struct CameraFollow : ::testing::Test {
     Bubl* b = nullptr;
     void SetUp() override {
         LinkAll(calls);
-        EnsureRenderTypes();
         b = MakeBlob(w, {10, 0});
         Templates::Register("test_camera", Json::parse(R"({"name": "camera", "position": [0, 0, -10],
             "components": [{"type": "Camera", "orthographicSize": 8}, {"type": "CameraController"}]})"));
@@ -37,7 +38,7 @@ TEST_F(CameraFollow, GlidesAFractionOfTheWayAndNeverOvershoots) {
     EXPECT_FLOAT_EQ(cc->orthographicSizeEthalon, 8);
     w.Frame(0.3f);  // a long frame lands exactly
     EXPECT_EQ(camPos(), Vec2(10, 0));
-    EXPECT_FLOAT_EQ(*RenderFields::OrthographicSize(*cam), 8);  // no paint yet: authored size
+    EXPECT_FLOAT_EQ(cam->GetComponent<Camera>()->orthographicSize, 8);  // no paint yet: authored size
 }
 
 TEST_F(CameraFollow, ZoomEasesTowardsTheTargetAndHoldsWhileTheBlobIsDead) {
@@ -45,7 +46,7 @@ TEST_F(CameraFollow, ZoomEasesTowardsTheTargetAndHoldsWhileTheBlobIsDead) {
     w.Frame(0.02f);  // the target is set at start, and the first zoom step follows in that frame
     EXPECT_FLOAT_EQ(cc->nextZoomRatio, 0.65f);
     EXPECT_NEAR(cc->currentZoomRatio, 1 - 0.35f * 0.02f, 1e-6f);  // 0.993
-    EXPECT_NEAR(*RenderFields::OrthographicSize(*cam), 0.993f * 8, 1e-5f);
+    EXPECT_NEAR(cam->GetComponent<Camera>()->orthographicSize, 0.993f * 8, 1e-5f);
 
     b->setLife(false);
     const Vec2 held = camPos();
