@@ -312,3 +312,28 @@ TEST(BublContact, RestingOnABlockPaintsBelowEveryFifthOfASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same deadly hit delivered by the simulation: the blob dies inside its own collision callback.
+TEST(BublDrill, FallingOntoADrillKillsOnceAndLeavesTheWorldSound) {
+    World w;
+    Calls calls;
+    LinkAll(calls);
+    Bubl* b = MakeBlob(w, {0, 2});
+    Physics2D::Of(w).SetGravity({0, -10});
+    Wall(w, {0, -1}, {4, 1}, "Drill")->AddComponent<PaintBlock>();
+    for (int i = 0; i < 120; ++i) w.Frame(0.02f);
+    EXPECT_FALSE(b->gameObject().activeSelf());
+    EXPECT_EQ(calls.events, (std::vector<std::string>{"die", "sound:bubl_deal"}));
+    // The hit, the drill's own splash, then the death's circle points that lie inside the drill (below).
+    ASSERT_EQ(calls.splashes.size(), 5u);
+    EXPECT_GT(calls.splashes[0].normal.y, 3);  // the impact: the drill's velocity minus the falling blob's
+    EXPECT_EQ(calls.splashes[1].normal, Vec2(10, 0));
+    for (size_t i = 2; i < 5; ++i) {
+        EXPECT_EQ(calls.splashes[i].normal, Vec2(0.5f, 0.5f));
+        EXPECT_LT(calls.splashes[i].pos.y, b->transform().position().y - 0.5f);
+    }
+}
+
+}  // namespace
