@@ -1,6 +1,7 @@
 #include "game/paint/SplashDirector.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -56,8 +57,19 @@ void SplashDirector::OnDestroy() {
 
 void SplashDirector::Start() {
     StartRoutine(_ClearMinorSplashes());
-    // Splashes placed by hand in the level.
-    for (Spash* s : world().FindObjectsOfType<Spash>()) RegisterSplash(s->gameObject());
+    // Splashes placed by hand in the level (not those this director made before it started).
+    std::unordered_set<const Object*> known, nodes;
+    for (const auto& r : splashes)
+        if (const Object* o = r.get()) {
+            known.insert(o);
+            if (o->parent()) nodes.insert(o->parent());
+        }
+    for (Spash* s : world().FindObjectsOfType<Spash>()) {
+        Object& o = s->gameObject();
+        // Its own splashes and their droplet decorations are not hand-placed.
+        if (known.count(&o) || (o.parent() && nodes.count(o.parent()))) continue;
+        RegisterSplash(o);
+    }
 }
 
 void SplashDirector::AddSplash(Vec2 pos, Color color, Vec2 normal, SplashSurface* block,

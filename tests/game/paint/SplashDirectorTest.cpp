@@ -230,3 +230,11 @@ TEST_F(PaintFixture, PreplacedSplashesAreRegisteredAtStart) {
     EXPECT_EQ(d->FindReusable({3.5f, 4}), s);
     EXPECT_EQ(SplashDirector::Current(), d);
 }
+
+TEST_F(PaintFixture, PaintBeforeTheDirectorStartsIsNotRegisteredTwice) {
+    SplashDirector* d = MakeDirector();
+    TestBlock* b = MakeBlock(TypeBlockSplashed::STATIC);
+    for (int i = 0; i < 30; ++i) d->CreateSplash({i * 2.0f, 0}, {1, 0, 0, 1}, {0, 5}, b);
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(d->splashes.size(), 30u);
+}
