@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/TiledLevelSource.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/DataFolder.h"
@@ -71,6 +72,9 @@ int RunProgram(const Options& o) {
     if (o.headless) eng::MainThreadDispatcher::Instance().SetClock([&world] { return world.time().unscaledTime; });
 
     eng::SceneLoader::Install(world);
+    // Level ids are scene names too (assets/levels/<id>.tmj); the source is added once per process.
+    static const bool levelsInstalled = (eng::TiledLevelSource::Install(), true);
+    (void)levelsInstalled;
     world.AddSceneLoadedListener([](const std::string& name) { eng::Trace::Write("scene", {{"name", name}}); });
     world.EnsureSystem<DispatcherPump>();
     auto* input = world.EnsureSystem<eng::InputSystem>();

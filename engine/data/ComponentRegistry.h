@@ -83,15 +83,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 // Names of an enumeration's members in value order (0, 1, ...), for data files. Specialise to name them:
 //   template <> struct eng::EnumNames<RigidbodyType2D> { static constexpr const char* names[] = {"Dynamic", ...}; };
 template <class E>
-struct EnumNames {
-    static constexpr const char* const* names = nullptr;
-};
+struct EnumNames {};
 template <class E>
 constexpr size_t EnumNameCount() {
-    if constexpr (EnumNames<E>::names == nullptr) {
-        return 0;
-    } else {
+    if constexpr (requires { EnumNames<E>::names; }) {
         return std::size(EnumNames<E>::names);
+    } else {
+        return 0;
     }
 }
 

@@ -140,6 +140,9 @@ TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
          "scenes/bad.json: object 'A/B': field 'template': missing template \"ghost\""},
         {R"({"objects":[{"name":"A","components":[{"type":"Mover","target":{"ref":"nobody"}}]}]})",
          "scenes/bad.json: no object with id \"nobody\""},
+        {R"({"objects":[{"name":"A","components":[{"type":"Rigidbody2D","bodyType":"Floppy"}]}]})",
+         "scenes/bad.json: object 'A': component 'Rigidbody2D': field 'bodyType': unknown value \"Floppy\" "
+         "(one of Dynamic, Kinematic, Static)"},
         {R"({"objects":[{"name":"A","position":[1]}]})",
          "scenes/bad.json: object 'A': field 'position': expected a list of 2-3 numbers"},
     };
