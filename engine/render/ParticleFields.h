@@ -10,44 +10,9 @@
 #include "engine/render/ParticleTypes.h"
 #include "engine/render/RenderTypes.h"
 
-#if __has_include("engine/anim/AnimFields.h")
 #include "engine/anim/AnimFields.h"
-#else
-#include "engine/anim/AnimationCurve.h"
-#include "engine/anim/Gradient.h"
-#define ENG_PARTICLE_LOCAL_ANIM_FIELDS 1
-#endif
 
 namespace eng {
-
-#ifdef ENG_PARTICLE_LOCAL_ANIM_FIELDS
-// Curve and gradient fields, until the animation module provides them.
-template <>
-struct FieldTraits<AnimationCurve> {
-    static constexpr const char* name = "curve";
-    static std::string Read(const Json& j, AnimationCurve& v, LoadContext&, Component&) {
-        std::string error;
-        auto curve = AnimationCurve::FromJson(j, &error);
-        if (!curve) return error.empty() ? "not a curve" : error;
-        v = std::move(*curve);
-        return "";
-    }
-    static Json Write(const AnimationCurve& v) { return v.ToJson(); }
-};
-
-template <>
-struct FieldTraits<Gradient> {
-    static constexpr const char* name = "gradient";
-    static std::string Read(const Json& j, Gradient& v, LoadContext&, Component&) {
-        std::string error;
-        auto gradient = Gradient::FromJson(j, &error);
-        if (!gradient) return error.empty() ? "not a gradient" : error;
-        v = std::move(*gradient);
-        return "";
-    }
-    static Json Write(const Gradient& v) { return v.ToJson(); }
-};
-#endif
 
 template <>
 struct EnumNames<ParticleSimulationSpace> {

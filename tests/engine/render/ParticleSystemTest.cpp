@@ -490,6 +490,18 @@ TEST(ParticleSystem, LocalSpaceParticlesFollowTheEmitterWorldSpaceOnesStay) {
     Rect b = local->WorldBounds();
     EXPECT_NEAR(b.center().x, 5, 1e-5f);
     EXPECT_NEAR(b.center().y, 1, 1e-5f);
+
+    // A turned, scaled local system still falls towards the world's down.
+    ParticleSystem* turned = MakeSystem(w, {0, 0}, "turned");
+    turned->simulationSpace = ParticleSimulationSpace::Local;
+    turned->transform().SetRotation(90);
+    turned->transform().SetLocalScale(Vec2{2, 2});
+    turned->gravityModifier = 1;
+    turned->Emit(1);
+    Frames(w, 60);
+    Vec2 at = turned->WorldPosition(turned->particles()[0]);
+    EXPECT_NEAR(at.x, 0, 1e-3f);
+    EXPECT_NEAR(at.y, -9.81f * 61 / 120, 1e-2f);
 }
 
 TEST(ParticleSystem, PlayStopClearAndAliveWithChildren) {
