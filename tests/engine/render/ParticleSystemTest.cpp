@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteBatch.h"
@@ -623,6 +624,33 @@ TEST(ParticleSystem, DrawsItsParticlesAsTintedQuads) {
     EXPECT_TRUE(rtest::Near(f.At(100, 100), {255, 255, 255, 255})) << f.At(100, 100);
     EXPECT_TRUE(rtest::Near(f.At(50, 115), {255, 255, 255, 255})) << f.At(50, 115);
     EXPECT_EQ(batch.LastStats().drawCalls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleSystem, SampleSceneFountainLandsOnTheFloor) {
+    Rand().Seed(5);
+    World w;
+    std::string error;
+    ASSERT_TRUE(SceneLoader::Load(w, "sample_particles", &error)) << error;
+    auto* fountain = w.Find("Fountain")->GetComponent<ParticleSystem>();
+    auto* burst = w.Find("Burst")->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(fountain && burst);
+    int hits = 0, burstAlive = 0;
+    float lowest = 1e9f;
+    for (int i = 0; i < 180; ++i) {
+        w.Frame(kDt);
+        hits += fountain->collisionEventCount();
+        for (const auto& p : fountain->particles()) lowest = std::min(lowest, p.position.y);
+        if (i == 130) burstAlive = burst->particleCount();  // the third cycle's burst, 9 frames old
+    }
+    EXPECT_GT(hits, 10);
+    EXPECT_GE(lowest, -2.5f - 1e-3f);  // the floor's top
+    EXPECT_GT(fountain->particleCount(), 40);
+    EXPECT_EQ(burstAlive, 24);
+    EXPECT_EQ(burst->particleCount(), 0);  // 0.8 s lifetimes: gone before the next cycle
 }
 
 }  // namespace
