@@ -122,7 +122,7 @@ int ParticleSystem::GetCollisionEvents(const Object& other, std::vector<Particle
 
 void ParticleSystem::Update() {
     events_.clear();
-    float dt = Time::deltaTime();
+    float dt = world().time().deltaTime;
     if (!(dt > 0)) return;
     Simulate(dt);
     AdvanceEmission(dt);
