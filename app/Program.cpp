@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Boot.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -77,6 +78,7 @@ int RunProgram(const Options& o) {
     (void)levelsInstalled;
     world.AddSceneLoadedListener([](const std::string& name) { eng::Trace::Write("scene", {{"name", name}}); });
     world.EnsureSystem<DispatcherPump>();
+    world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = o.headless});
     auto* input = world.EnsureSystem<eng::InputSystem>();
     input->SetScreenSize(o.windowW, o.windowH);
     input->onQuit = [&world] { world.Quit(); };

@@ -1,0 +1,27 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+
+namespace eng {
+
+AudioSystem::AudioSystem(AudioDevice::Options options) : device_(AudioDevice::Open(options)) {}
+
+void AudioSystem::OnFrameEnd(World& w) {
+    device_->Update(w.time().unscaledDeltaTime);
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& nameOrPath) {
+    if (nameOrPath.empty()) return nullptr;
+    if (auto c = clips_.Find(nameOrPath)) return c;
+    if (auto it = byAsset_.find(nameOrPath); it != byAsset_.end()) return it->second;
+    std::shared_ptr<const AudioClip> clip;
+    if (auto path = Assets::Find(nameOrPath))
+        clip = AudioClip::Load(*path);
+    else
+        Log::Warning("audio: no clip \"" + nameOrPath + "\"");
+    byAsset_[nameOrPath] = clip;  // a missing clip is reported once
+    return clip;
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+// The world's sound output: owns the audio device and the loaded clips, and moves the device on once per
+// frame with the real frame time. Silent when the program runs headless (and in tests, by default).
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/audio/AudioClipCache.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+class AudioSystem : public WorldSystem {
+public:
+    explicit AudioSystem(AudioDevice::Options options = {.headless = true});
+
+    int order() const override { return 50; }
+    void OnFrameEnd(World& w) override;
+
+    AudioDevice& Device() { return *device_; }
+    // Clips added in code (tests, generated tones) are found here by name.
+    AudioClipCache& Clips() { return clips_; }
+    // A clip by name (added to Clips) or by asset path ("sounds/click.wav"); loaded once. nullptr (logged
+    // once) when it cannot be found or read.
+    std::shared_ptr<const AudioClip> Clip(const std::string& nameOrPath);
+
+    // The world's system, made (silent) on first use.
+    static AudioSystem& Of(World& w) { return *w.EnsureSystem<AudioSystem>(); }
+
+private:
+    std::unique_ptr<AudioDevice> device_;
+    AudioClipCache clips_;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> byAsset_;
+};
+
+}  // namespace eng

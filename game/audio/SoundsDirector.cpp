@@ -1,0 +1,148 @@
+#include "game/audio/SoundsDirector.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/platform/Trace.h"
+#include "game/core/DobComponentExtension.h"
+#include "game/persistence/GD.h"
+
+REGISTER_COMPONENT(SoundsDirector, FIELD(musics), FIELD(c_splash), FIELD(c_splash_generator),
+                   FIELD(c_end_point), FIELD(c_check_point), FIELD(c_portal), FIELD(c_bubl_dead),
+                   FIELD(c_star), FIELD(c_lock), FIELD(c_open_item), FIELD(c_click), FIELD(c_flip_world),
+                   FIELD(volume_music))
+
+void SoundsDirector::Start() {
+    if (musics.empty())
+        eng::Log::Warning("sounds director: the playlist is empty");
+    else
+        music_current = musics[0];
+    sound_on = GD::Instance().sound_on;
+    as_sounds.clear();
+    for (int i = 0; i < kEffectPlayers; ++i)
+        as_sounds.push_back(gameObject().AddComponent<eng::AudioSource>()->ref<eng::AudioSource>());
+    as_music = gameObject().AddComponent<eng::AudioSource>()->ref<eng::AudioSource>();
+    as_music->SetVolume(volume_music * music_current.volume);
+    DobComponentExtension::InvokeDelayed(
+        this, [this] { startMusic(); }, 1.2f);
+}
+
+eng::AudioSource* SoundsDirector::_GetAudioPlayer() {
+    for (auto& p : as_sounds)
+        if (p && !p->isPlaying()) return p.get();
+    // All busy: the first one is cut off.
+    return as_sounds.empty() ? nullptr : as_sounds.front().get();
+}
+
+void SoundsDirector::PLay(const std::string& key) {
+    if (!sound_on) return;
+    eng::AudioSource* player = _GetAudioPlayer();
+    if (!player) return;
+    auto& rng = eng::Rand();
+    const std::string* clip = nullptr;
+    float volume = 1, pitch = 1;
+    if (key == "splash") {
+        clip = &c_splash, volume = 0.4f, pitch = 1.0f + 0.05f * rng.Range(0, 12);
+    } else if (key == "end_point") {
+        clip = &c_end_point;
+    } else if (key == "check_point") {
+        clip = &c_check_point;
+    } else if (key == "splash_generator") {
+        clip = &c_splash_generator, volume = 0.8f, pitch = 1.0f + 0.1f * rng.Range(0, 5);
+    } else if (key == "portal") {
+        clip = &c_portal, volume = 0.8f, pitch = 0.85f + 0.1f * rng.Range(0, 3);
+    } else if (key == "bubl_deal") {
+        clip = &c_bubl_dead, volume = 0.9f, pitch = 0.9f;
+    } else if (key == "star") {
+        clip = &c_star, volume = 0.9f, pitch = 1.1f;
+    } else if (key == "lock") {
+        clip = &c_lock, volume = 0.9f;
+    } else if (key == "open_item") {
+        clip = &c_open_item, volume = 0.9f;
+    } else if (key == "click") {
+        clip = &c_click, volume = 0.6f;
+    } else if (key == "flip_world") {
+        clip = &c_flip_world, volume = 0.65f;
+    } else {
+        return;
+    }
+    player->SetClip(*clip);
+    player->SetLoop(false);
+    player->SetVolume(volume);
+    player->SetPitch(pitch);
+    player->Play();
+    eng::Trace::Write("sound", {{"name", key}});
+}
+
+void SoundsDirector::TurnSound(bool on) {
+    sound_on = on;
+    GD& gd = GD::Instance();
+    gd.sound_on = on;
+    gd.Save();
+    if (on) {
+        startMusic();
+        return;
+    }
+    for (auto& p : as_sounds)
+        if (p) p->Stop();
+    if (as_music) as_music->Stop();
+}
+
+void SoundsDirector::startMusic() {
+    if (!musics.empty()) PlayMusic(musics[0]);
+}
+
+void SoundsDirector::PlayMusic(const Music& music) {
+    music_current = music;
+    if (!sound_on || !as_music) return;
+    as_music->SetLoop(false);
+    as_music->SetVolume(music.volume);
+    as_music->SetClip(music.clip);
+    as_music->Play();
+    StopRoutine(nextMusic_);
+    float length = as_music->clipLength();
+    if (length <= 0) {
+        // A missing track would otherwise chain a new pick every frame.
+        eng::Log::Warning("sounds director: track \"" + music.clip + "\" has no length; the playlist stops");
+        return;
+    }
+    nextMusic_ = DobComponentExtension::InvokeDelayed(
+        this, [this] { turnNextMusic(); }, length);
+}
+
+void SoundsDirector::turnNextMusic() {
+    if (!sound_on || musics.empty()) return;
+    Music next = musics[static_cast<size_t>(eng::Rand().Range(0, static_cast<int>(musics.size())))];
+    PlayMusic(next);
+}
+
+void SoundsDirector::SetVolumeMusic(float volume, float dt) {
+    StopRoutine(volumeChange_);
+    if (!as_music) return;
+    float target = volume * music_current.volume;
+    if (dt == 0) {
+        as_music->SetVolume(target);
+        return;
+    }
+    float step = (target - as_music->volume) / dt;
+    volumeChange_ = StartRoutine(ChangeVolume(target, step));
+}
+
+eng::Routine SoundsDirector::ChangeVolume(float target, float step) {
+    float c = as_music->volume;
+    for (;;) {
+        if (std::fabs(target - c) <= 0.1f) co_return;
+        // A long frame can carry c past the whole window around the target: stop at the target then.
+        if ((step > 0 && c > target) || (step < 0 && c < target)) {
+            if (as_music) as_music->SetVolume(target);
+            co_return;
+        }
+        if (!as_music) co_return;
+        as_music->SetVolume(c);
+        co_await eng::next_frame();
+        c += step * eng::Time::deltaTime();
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The one application-wide director: start-up (run counter, the application-wide components, services),
+// the switchboard of application events to screens, the back key, and the leaderboard score.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/core/GameEvent.h"
+#include "game/core/Singleton.h"
+#include "game/core/WindowID.h"
+
+class SoundsDirector;
+class LevelContainer;
+class ColorThemesManager;
+class Skins;
+class GD;
+class GDEnc;
+
+class MainDirector : public Kiv::Singleton<MainDirector> {
+public:
+    eng::TemplateRef prefab_sounds_director;
+    eng::TemplateRef prefab_levels_container;
+    eng::TemplateRef prefab_color_themes_manager;
+    eng::TemplateRef prefab_skins;
+    eng::Ref<SoundsDirector> sounds_director;
+    eng::Ref<LevelContainer> levels_container;
+    eng::Ref<ColorThemesManager> color_themes_manager;
+    eng::Ref<Skins> skins;
+    WindowID currentWindow = WindowID::START_SCREEN;
+    bool isInitialized = false;
+
+    void Update() override;
+
+    void Init();
+    void AddGameEvent(GameEvent gameEvent);
+    void SetWindow(WindowID winID);
+    WindowID CurrentWindow() const { return currentWindow; }
+
+    SoundsDirector* Sounds() const;
+    LevelContainer* LevelCont() const;
+    ColorThemesManager* ThemesManager() const;
+    Skins* SkinsCont() const;
+    GD& GameData() const;
+    GDEnc& GameDataEnc() const;
+
+    // The star balance (save data num_stars); writing saves at once.
+    int32_t stars() const;
+    void stars(int32_t value);
+    // Remote prices, read anew at every access.
+    int64_t starsForNextItem() const;
+    int64_t priceStarSkippingLevel() const;
+    bool IsStarTaken(const std::string& key) const;
+    void TakeStar(const std::string& key);
+
+    void UpdateGameServicesData();
+    void Quit();
+
+    // The text shared for a level's order number.
+    static std::string ShareLevelText(int32_t orderNumber);
+    // The first-run date text: year.month.day, at least two digits each.
+    static std::string DateText(int year, int month, int day);
+
+private:
+    void InitSDKs();
+    void _beforeLoadGame();
+};

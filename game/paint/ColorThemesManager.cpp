@@ -1,0 +1,5 @@
+#include "game/paint/ColorThemesManager.h"
+
+#include "engine/data/ComponentRegistry.h"
+
+REGISTER_COMPONENT(ColorThemesManager)

@@ -1,0 +1,5 @@
+#include "game/screens/Skins.h"
+
+#include "engine/data/ComponentRegistry.h"
+
+REGISTER_COMPONENT(Skins)

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace {
+
+struct AudioSourceTest : ::testing::Test {
+    void SetUp() override {
+        eng::Log::SetEcho(false);
+        eng::AudioSystem::Of(w).Clips().Add(
+            eng::AudioClip::FromSamples("half", std::vector<int16_t>(4000, 100), 1, 8000));
+    }
+    void TearDown() override { eng::Log::SetEcho(true); }
+    eng::World w;
+};
+
+TEST_F(AudioSourceTest, PlaysToTheClipsEndOrLoops) {
+    auto* o = w.CreateObject("o");
+    auto* s = o->AddComponent<eng::AudioSource>();
+    s->SetClip("half");
+    EXPECT_FLOAT_EQ(s->clipLength(), 0.5f);
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    for (int i = 0; i < 15; ++i) w.Frame(1.0f / 60);
+    EXPECT_NEAR(s->time(), 0.25f, 0.02f);
+    for (int i = 0; i < 20; ++i) w.Frame(1.0f / 60);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->time(), 0.0f);
+
+    s->SetLoop(true);
+    s->SetPitch(2);
+    s->Play();
+    for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60);
+    EXPECT_TRUE(s->isPlaying());
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeFromDataAndStopOnDisable) {
+    auto* o = w.CreateObject("o");
+    w.BeginBuild();
+    auto* s = o->AddComponent<eng::AudioSource>();
+    s->clip = "half";
+    s->playOnAwake = true;
+    w.EndBuild();
+    EXPECT_TRUE(s->isPlaying());
+    o->SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, MissingClipPlaysNothingAndIsReportedOnce) {
+    int lines = 0;
+    int id = eng::Log::AddListener(
+        [&](eng::Severity, const std::string& m) { lines += m.find("no clip") != std::string::npos; });
+    auto* s = w.CreateObject("o")->AddComponent<eng::AudioSource>();
+    for (int i = 0; i < 3; ++i) {
+        s->SetClip("sounds/none.wav");
+        s->Play();
+    }
+    eng::Log::RemoveListener(id);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->clipLength(), 0.0f);
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
