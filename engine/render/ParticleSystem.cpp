@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/ParticleFields.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatch.h"
 
 namespace eng {
@@ -52,11 +53,13 @@ private:
 }  // namespace
 
 void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
     Stop(ParticleStopBehavior::StopEmittingAndClear);
+    Renderer::OnDisable();
 }
 
 void ParticleSystem::Play() {
@@ -356,8 +359,21 @@ Rect ParticleSystem::WorldBounds() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+void ParticleSystem::UpdateBounds() {
+    hasBounds_ = !particles_.empty();
+    if (hasBounds_) bounds_ = WorldBounds();
+}
+
 void ParticleSystem::Draw(SpriteBatch& batch, SortKey sort) const {
     if (particles_.empty()) return;
+    const Texture* tex = nullptr;
+    Rect uv{0, 0, 1, 1};
+    if (const Sprite* s = sprite.get()) {
+        tex = s->texture();
+        if (!tex) return;  // missing image: logged once by the sprite
+        uv = s->uv();
+    }
+    const Vec2 uvTL{uv.x, uv.y}, uvBR{uv.x + uv.width, uv.y + uv.height};
     vertices_.clear();
     indices_.clear();
     vertices_.reserve(particles_.size() * 4);
@@ -373,15 +389,15 @@ void ParticleSystem::Draw(SpriteBatch& batch, SortKey sort) const {
         Vec2 ay{-ax.y, ax.x};
         Color col = CurrentColor(p);
         auto base = static_cast<uint32_t>(vertices_.size());
-        vertices_.push_back(Vertex2D::Make(c - ax - ay, {0, 1}, col));
-        vertices_.push_back(Vertex2D::Make(c + ax - ay, {1, 1}, col));
-        vertices_.push_back(Vertex2D::Make(c + ax + ay, {1, 0}, col));
-        vertices_.push_back(Vertex2D::Make(c - ax + ay, {0, 0}, col));
+        vertices_.push_back(Vertex2D::Make(c - ax - ay, {uvTL.x, uvBR.y}, col));
+        vertices_.push_back(Vertex2D::Make(c + ax - ay, {uvBR.x, uvBR.y}, col));
+        vertices_.push_back(Vertex2D::Make(c + ax + ay, {uvBR.x, uvTL.y}, col));
+        vertices_.push_back(Vertex2D::Make(c - ax + ay, {uvTL.x, uvTL.y}, col));
         for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + k);
     }
     if (vertices_.empty()) return;
     DrawState state;
-    state.texture = texture_.get();
+    state.texture = tex;
     state.blend = blend;
     state.sort = sort;
     batch.DrawMesh(state, vertices_, indices_);

@@ -1,7 +1,8 @@
 #pragma once
 // A particle effect: emits sprites over time and in bursts, moves them under the world's gravity, fades and
 // resizes them over their lifetime, optionally bounces them off 2D colliders and reports those hits, and
-// draws them as one mesh.
+// draws them as one mesh. It is a renderer: the RenderSystem culls it by the box around its particles and
+// draws it at its sorting layer and order.
 //
 // Timing: the simulation runs in Update with Time::deltaTime() (time scale 0 freezes it). Particles emitted
 // in a frame appear at the emitter and move from the next frame on. Random start values come from
@@ -23,19 +24,19 @@
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Gradient.h"
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRef.h"
 
 namespace eng {
 
 class Object;
 class SpriteBatch;
-class Texture;
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Renderer {
 public:
     // --- main (editor fields) ---
     float duration = 5;
@@ -74,11 +75,9 @@ public:
     uint32_t collidesWith = kAllLayers;
     bool sendCollisionMessages = false;
 
-    // --- renderer ---
-    std::string sprite;  // sprite name of the particle texture ("" draws plain squares)
+    // --- renderer (sortingLayerName and sortingOrder come from Renderer) ---
+    SpriteRef sprite;  // the particle image; none draws plain squares
     BlendMode blend = BlendMode::Alpha;
-    std::string sortingLayerName = "Default";
-    int sortingOrder = 0;
 
     // --- lifecycle ---
     void OnEnable() override;
@@ -130,13 +129,14 @@ public:
     Vec2 WorldPosition(const Particle& p) const;
     // The world box around every live particle as drawn; empty (zero size at the emitter) without particles.
     Rect WorldBounds() const;
-    // The particle texture; without one the particles are plain squares.
-    void SetTexture(std::shared_ptr<Texture> t) { texture_ = std::move(t); }
-    const std::shared_ptr<Texture>& texture() const { return texture_; }
-    // Submits the live particles as one mesh at `sort`.
+    // Submits the live particles as one mesh at `sort` (the RenderSystem does this for each camera).
     void Draw(SpriteBatch& batch, SortKey sort) const;
-    // Same, at layer 0 and sortingOrder.
-    void Draw(SpriteBatch& batch) const { Draw(batch, SortKey{0, sortingOrder}); }
+    // Same, at its own sorting layer and order.
+    void Draw(SpriteBatch& batch) { Draw(batch, SortKey{sortingLayerValue(), sortingOrder}); }
+    void UpdateBounds() override;
+
+protected:
+    void Submit(SpriteBatch& batch, SortKey key) override { Draw(batch, key); }
 
 private:
     struct HitRecord {
@@ -154,7 +154,6 @@ private:
 
     std::vector<Particle> particles_;
     std::vector<HitRecord> events_;
-    std::shared_ptr<Texture> texture_;
     float time_ = 0;
     float rateAccumulator_ = 0;
     bool playing_ = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "RenderWorldSupport.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteBatch.h"
+#include "engine/render/SpriteRenderer.h"
 
 using namespace eng;
 
@@ -651,6 +653,48 @@ TEST(ParticleSystem, SampleSceneFountainLandsOnTheFloor) {
     EXPECT_GT(fountain->particleCount(), 40);
     EXPECT_EQ(burstAlive, 24);
     EXPECT_EQ(burst->particleCount(), 0);  // 0.8 s lifetimes: gone before the next cycle
+}
+
+}  // namespace
+
+namespace {
+
+class ParticleRenderTest : public rtest::RenderWorld {};
+
+TEST_F(ParticleRenderTest, TheRenderSystemDrawsParticlesAtTheirSortingLayer) {
+    Start();
+    if (IsSkipped()) return;
+    PixelCamera();
+    Object* back = world->CreateObject("square");
+    back->transform().SetPosition(Vec2{100, 100});
+    auto* sr = back->AddComponent<SpriteRenderer>();
+    sr->sprite = MakeSprite(40);
+    sr->color = Color(0, 0, 1);
+    sr->sortingLayerName = "Middle";
+
+    ParticleSystem* ps = MakeSystem(*world, {100, 100});
+    ps->sprite = MakeSprite(1);  // the texture is scaled to the particle's size
+    ps->startSize = 20;
+    ps->startColor = Color(1, 0, 0);
+    ps->sortingLayerName = "Front";
+    ps->Emit(1);
+
+    struct Case {
+        const char* layer;
+        rtest::Rgba centre;
+    };
+    const Case cases[] = {{"Front", {255, 0, 0, 255}}, {"Back", {0, 0, 255, 255}}};
+    for (const Case& c : cases) {
+        ps->sortingLayerName = c.layer;
+        rtest::Frame f = RenderFrame();
+        EXPECT_TRUE(rtest::Near(f.At(100, 100), c.centre)) << c.layer << " " << f.At(100, 100);
+        EXPECT_TRUE(rtest::Near(f.At(100, 115), {0, 0, 255, 255})) << c.layer << " " << f.At(100, 115);
+    }
+    EXPECT_TRUE(ps->hasBounds());
+    EXPECT_TRUE(ps->isVisible());
+    ps->Clear();
+    RenderFrame();
+    EXPECT_FALSE(ps->hasBounds());
 }
 
 }  // namespace
