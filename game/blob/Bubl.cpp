@@ -15,13 +15,15 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "game/audio/SoundsDirector.h"
-#include "game/blob/BublGeometry.h"
 #include "game/blob/BublLinks.h"
 #include "game/blob/BulbDirector.h"
-#include "game/core/MainDirector.h"
+#include "game/objects/SplashSurface.h"
+#include "game/objects/Utils.h"
+#include "game/objects/Vector2Extension.h"
+#include "game/paint/Pancake.h"
 
 using eng::Vec2;
 
@@ -160,7 +162,7 @@ void Bubl::Jump(Vec2 norm, float force) {
 }
 
 void Bubl::RotateVelocity(float degrees) {
-    if (rb) rb->SetVelocity(BublGeometry::Rotate(rb->velocity(), degrees));
+    if (rb) rb->SetVelocity(Vector2Extension::Rotate(rb->velocity(), degrees));
 }
 
 void Bubl::MoveTo(Vec2 p) {
@@ -210,6 +212,11 @@ void Bubl::UpdateGlue() {
 
 // ---- collisions and paint ----
 
+bool Bubl::HasSplashDirector() const {
+    auto& links = BublLinks::Get();
+    return links.addSplash && (!links.hasSplashDirector || links.hasSplashDirector());
+}
+
 eng::Color Bubl::RandColorSplash() const {
     auto& links = BublLinks::Get();
     return links.randColorSplash ? links.randColorSplash() : eng::Color::White();
@@ -223,15 +230,15 @@ void Bubl::OnCollisionEnter2D(const eng::Collision2D& c) {
     eng::Object& other = c.rigidbody->gameObject();
     const Vec2 pos = transform().position().xy();
 
-    eng::Component* block = links.findBlock ? links.findBlock(other) : nullptr;
+    SplashSurface* block = links.findBlock ? links.findBlock(other) : nullptr;
     if (block) {
         const bool allowGenerator = dtFromLastCollision > 0.3f;
-        if (links.addSplash)
+        if (HasSplashDirector())
             links.addSplash(pos, RandColorSplash(), c.relativeVelocity, block, allowGenerator);
         dtFromLastCollision = 0;
     }
     if (other.CompareTag("Drill")) {
-        if (block && links.addSplash) links.addSplash(pos, RandColorSplash(), {10, 0}, block, false);
+        if (block && HasSplashDirector()) links.addSplash(pos, RandColorSplash(), {10, 0}, block, false);
         Dead();
     }
     if (gameObject().CompareTag("Bubl") && stateBubl == StateBubl::SLEEP) {
@@ -257,8 +264,9 @@ eng::Routine Bubl::SplashedWithoutHits() {
             for (Vec2 o : offsets) {
                 eng::Collider2D* hit = eng::Physics2D::Of(world()).OverlapPoint(p + o);
                 if (!hit || !links.findBlock) continue;
-                eng::Component* block = links.findBlock(hit->gameObject());
-                if (block && links.addSplash) links.addSplash(p, RandColorSplash(), o * 1.3f, block, false);
+                SplashSurface* block = links.findBlock(hit->gameObject());
+                if (block && HasSplashDirector())
+                    links.addSplash(p, RandColorSplash(), o * 1.3f, block, false);
             }
         }
         co_await eng::wait(0.2f);
@@ -280,18 +288,18 @@ void Bubl::UpdateForm() {
 
     if (eng::Transform* eye = vt.Find("cont_eye")) {
         float r = prev_angle + (theta - prev_angle);
-        BublGeometry::NormAngleForNormAngle(r, prev_global_angle_eye);
+        Utils::NormAngleForNormAngle(r, prev_global_angle_eye);
         if (!initializedEye) {
             max_dist_from_center_to_yey = eye->localPosition().xy().Length();
             initializedEye = true;
         }
         const float m = prev_global_angle_eye;
         float o = theta;
-        BublGeometry::NormAngleForNormAngle(o, prev_global_angle_eye);
+        Utils::NormAngleForNormAngle(o, prev_global_angle_eye);
         const float t = std::clamp(world().time().deltaTime * 5.0f, 0.0f, 1.0f);
         const float m2 = m + t * (o - m);
         eye->SetLocalPosition(
-            eng::Vec3(BublGeometry::Rotate({1, 0}, m2 - r) * max_dist_from_center_to_yey, 0));
+            eng::Vec3(Vector2Extension::Rotate({1, 0}, m2 - r) * max_dist_from_center_to_yey, 0));
         prev_global_angle_eye = m2;
     }
     prev_angle = prev_angle + (theta - prev_angle);
@@ -347,30 +355,30 @@ void Bubl::Dead() {
     const float r = circle ? circle->radius() : radius;
 
     std::vector<Vec2> points;
-    BublGeometry::CalcCirclePoints(pos, 2.2f * r, 8, points);
+    Utils::CalcCirclePoints(pos, 2.2f * r, 8, points);
     const eng::Color c = RandColorSplash();
     auto& physics = eng::Physics2D::Of(world());
     for (Vec2 p : points) {
         eng::Collider2D* hit = physics.OverlapPoint(p);
-        if (!hit || !links.findBlock || !links.addSplash) continue;
-        if (eng::Component* block = links.findBlock(hit->gameObject()))
+        if (!hit || !links.findBlock || !HasSplashDirector()) continue;
+        if (SplashSurface* block = links.findBlock(hit->gameObject()))
             links.addSplash(p, c, {0.5f, 0.5f}, block, false);
     }
 
     if (prefab_ps_dead.valid())
         if (eng::Object* burst = eng::Instantiate(prefab_ps_dead, eng::Vec3(pos, 0), 0))
-            if (links.tintParticles) links.tintParticles(*burst, colorBubl);
+            for (auto* ps : burst->GetComponentsInChildren<eng::ParticleSystem>(true))
+                ps->SetStartColor(colorBubl);
     if (prefab_pc.valid())
         if (eng::Object* splat = eng::Instantiate(prefab_pc))
-            if (links.runSplat) links.runSplat(*splat, 0.5f, 0.3f, 0.6f, colorBubl, pos, true, true);
+            if (auto* pancake = splat->GetComponent<Kiv::Pancake>()) {
+                pancake->Init(0.5f, 0.3f, 0.6f, colorBubl, pos, true, true);
+                pancake->Run();
+            }
 
     setLife(false);
     if (links.bublDie) links.bublDie();
-    if (links.playSound) {
-        links.playSound("bubl_deal");
-    } else if (MainDirector* md = MainDirector::Instance()) {
-        if (SoundsDirector* sounds = md->Sounds()) sounds->PLay("bubl_deal");
-    }
+    if (links.playSound) links.playSound("bubl_deal");
 }
 
 void Bubl::setLife(bool life) {

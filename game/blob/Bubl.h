@@ -107,4 +107,5 @@ private:
     void CreateVisible();
     eng::CircleCollider2D* Circle() const;
     eng::Color RandColorSplash() const;
+    bool HasSplashDirector() const;
 };

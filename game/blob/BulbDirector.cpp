@@ -6,8 +6,9 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/blob/Bubl.h"
-#include "game/blob/BublGeometry.h"
 #include "game/blob/BublLinks.h"
+#include "game/objects/Utils.h"
+#include "game/objects/Vector2Extension.h"
 
 REGISTER_COMPONENT(BulbDirector, FIELD(prefab_bulb))
 
@@ -47,11 +48,11 @@ eng::Vec2 BulbDirector::GetPositionTouch() const {
         const float w = static_cast<float>(eng::Input::screenWidth());
         return {right ? w * 0.75f : w * 0.25f, eng::Input::screenHeight() * 0.5f};
     }
-    return BublGeometry::V2_INFINITY;
+    return Utils::V2_INFINITY;
 }
 
 bool BulbDirector::IsTouch() const {
-    return !BublGeometry::IsV2Infinity(GetPositionTouch());
+    return !Utils::IsV2Infinity(GetPositionTouch());
 }
 
 void BulbDirector::FixedUpdate() {

@@ -16,7 +16,7 @@ public:
     eng::Ref<Bubl> current;
 
     void CreateBulb(eng::Vec2 pos, eng::Color color);
-    // Screen pixels of the steering pointer, or BublGeometry::V2_INFINITY when nothing steers.
+    // Screen pixels of the steering pointer, or Utils::V2_INFINITY when nothing steers.
     eng::Vec2 GetPositionTouch() const;
     bool IsTouch() const;
     void UpdateMoveBulb();

@@ -16,17 +16,22 @@
 #include "game/blob/Bubl.h"
 #include "game/blob/BublLinks.h"
 #include "game/blob/BulbDirector.h"
+#include "game/objects/SplashSurface.h"
 
 namespace blob_test {
 
-// A paintable block marker (what the blocks' own component is to the blob).
-class PaintBlock : public eng::Component {};
+// A paintable block as the blob sees one.
+class PaintBlock : public eng::Component, public SplashSurface {
+public:
+    TypeBlockSplashed SurfaceType() const override { return TypeBlockSplashed::STATIC; }
+    eng::Object& SurfaceObject() override { return gameObject(); }
+};
 
 struct Splash {
     eng::Vec2 pos;
     eng::Color color;
     eng::Vec2 normal;
-    eng::Component* block;
+    SplashSurface* block;
     bool allowGenerator;
 };
 
@@ -38,6 +43,7 @@ struct Calls {
     std::vector<eng::Vec2> splashNodes;
 };
 
+// The real links, with the level's pieces replaced by recorders.
 inline void LinkAll(Calls& calls) {
     BublLinks::Reset();
     auto& l = BublLinks::Get();
@@ -46,11 +52,12 @@ inline void LinkAll(Calls& calls) {
         return eng::Color(0.1f * static_cast<float>(calls.colorsDrawn), 0, 0, 1);
     };
     l.themeBublColor = [] { return std::optional<eng::Color>(eng::Color(0, 0.5f, 1, 1)); };
-    l.addSplash = [&calls](eng::Vec2 p, eng::Color c, eng::Vec2 n, eng::Component* b, bool g) {
+    l.hasSplashDirector = [] { return true; };
+    l.addSplash = [&calls](eng::Vec2 p, eng::Color c, eng::Vec2 n, SplashSurface* b, bool g) {
         calls.splashes.push_back({p, c, n, b, g});
     };
     l.splashPositions = [&calls] { return calls.splashNodes; };
-    l.findBlock = [](eng::Object& o) -> eng::Component* { return o.GetComponent<PaintBlock>(); };
+
     l.bublDie = [&calls] { calls.events.push_back("die"); };
     l.playSound = [&calls](const std::string& n) { calls.events.push_back("sound:" + n); };
 }

@@ -5,7 +5,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "game/blob/BublGeometry.h"
+#include "game/objects/Utils.h"
+#include "game/objects/Vector2Extension.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
@@ -34,28 +35,6 @@ struct BublLook : ::testing::Test {
         rb->SetVelocity(v);
     }
 };
-
-TEST(BublAngles, NormAngleForNormAngle) {
-    struct Case {
-        float deg, norm, expected;
-    };
-    for (Case c : {Case{350, 0, -10}, Case{-170, 90, 190}, Case{200, 0, -160}, Case{90, 0, 90},
-                   Case{180, 0, 180}, Case{-180, 0, -180}, Case{900, 0, 180}, Case{10, 720, 730}}) {
-        float d = c.deg;
-        BublGeometry::NormAngleForNormAngle(d, c.norm);
-        EXPECT_FLOAT_EQ(d, c.expected) << c.deg << " near " << c.norm;
-    }
-    Vec2 up = BublGeometry::Rotate({1, 0}, 90);
-    EXPECT_NEAR(up.x, 0, 1e-6f);
-    EXPECT_NEAR(up.y, 1, 1e-6f);
-    std::vector<Vec2> pts{{5, 5}};
-    BublGeometry::CalcCirclePoints({0, 0}, 1, 8, pts);
-    ASSERT_EQ(pts.size(), 9u);
-    EXPECT_NEAR(pts[8].x, 1, 1e-5f);
-    EXPECT_NEAR(pts[8].y, 0, 1e-5f);
-    BublGeometry::CalcCirclePoints({0, 0}, 1, 10, pts);
-    EXPECT_EQ(pts.size(), 10u);
-}
 
 TEST_F(BublLook, CreatedFromItsTemplateAndTintedWithTheThemeColour) {
     EXPECT_FLOAT_EQ(b->scale_visible_ethalon, 2);

@@ -5,6 +5,8 @@
 
 #include "engine/anim/AnimationClipLibrary.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/paint/Pancake.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
@@ -49,6 +51,28 @@ TEST_F(BublLife, DeathPaintsOnlyTheCirclePointsInsidePaintableBlocks) {
     EXPECT_EQ(calls.colorsDrawn - drawnBefore, 1);
     EXPECT_TRUE(inactiveWhenTold);
     EXPECT_EQ(calls.events, (std::vector<std::string>{"die", "sound:bubl_deal"}));
+}
+
+TEST_F(BublLife, DeathBurstAndSplatTakeTheBlobColour) {
+    Templates::Register("test_burst", Json::parse(R"({"name": "burst", "children": [
+        {"name": "sparks", "components": [{"type": "ParticleSystem"}]}]})"));
+    Templates::Register("test_splat",
+                        Json::parse(R"({"name": "splat", "components": [{"type": "Pancake"}]})"));
+    b->prefab_ps_dead = {"test_burst"};
+    b->prefab_pc = {"test_splat"};
+    b->colorBubl = Color(0.2f, 0.4f, 0.6f, 1);
+    b->transform().SetPosition(Vec2{2, 3});
+    b->Dead();
+    Object* burst = w.Find("burst");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->transform().position().xy(), Vec2(2, 3));
+    EXPECT_EQ(burst->GetComponentInChildren<ParticleSystem>()->startColor.color(), b->colorBubl);
+    Object* splat = w.Find("splat");
+    ASSERT_NE(splat, nullptr);
+    auto* pancake = splat->GetComponent<Kiv::Pancake>();
+    EXPECT_EQ(pancake->color, b->colorBubl);
+    EXPECT_FLOAT_EQ(pancake->dt, 0.5f);
+    EXPECT_TRUE(pancake->remove_after_end);
 }
 
 TEST_F(BublLife, RevivalAtTheStartWithoutTouchingTheMotion) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/blob/BublGeometry.h"
+#include "game/objects/Utils.h"
+#include "game/objects/Vector2Extension.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
@@ -145,7 +146,7 @@ TEST_F(Director, TouchesMouseAndArrowKeysPickTheSide) {
         EXPECT_EQ(got, c.expected) << c.what;
         EXPECT_EQ(d->IsTouch(), c.expected != Steer::Released) << c.what;
         if (c.expected == Steer::Released) {
-            EXPECT_EQ(d->GetPositionTouch(), BublGeometry::V2_INFINITY) << c.what;
+            EXPECT_EQ(d->GetPositionTouch(), Utils::V2_INFINITY) << c.what;
         }
     }
 }

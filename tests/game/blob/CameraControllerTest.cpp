@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/paint/SplashDirector.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
@@ -54,6 +55,20 @@ TEST_F(CameraFollow, ZoomEasesTowardsTheTargetAndHoldsWhileTheBlobIsDead) {
     for (int i = 0; i < 5; ++i) w.Frame(0.02f);
     EXPECT_EQ(camPos(), held);
     EXPECT_EQ(cc->currentZoomRatio, zoom);
+}
+
+TEST_F(CameraFollow, ReadsTheSplashNodesOfTheLevelsSplashDirector) {
+    BublLinks::Reset();  // the real links
+    Object* sd = w.CreateObject("splashes");
+    auto* director = sd->AddComponent<SplashDirector>();
+    Object* node = w.CreateObject("node");
+    node->transform().SetPosition(Vec2{12.5f, 0});
+    Object* sprite = w.CreateObject("splash", node);
+    sprite->transform().SetLocalPosition(Vec2{40, 40});  // the node's position counts, not the sprite's
+    director->splashes.push_back(sprite->ref());
+    EXPECT_EQ(BublLinks::Get().splashPositions(), (std::vector<Vec2>{{12.5f, 0}}));
+    w.Frame(0.02f);
+    EXPECT_NEAR(cc->nextZoomRatio, 0.65f + 0.25f * 0.5f, 1e-6f);
 }
 
 TEST(CameraZoom, TargetFromTheSplashesAroundTheBlob) {
