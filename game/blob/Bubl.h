@@ -1,6 +1,6 @@
 #pragma once
-// The player's paint blob: its physics body, steering, wall pull and paint (this file's first half), the
-// visible part that follows and deforms (UpdateForm and friends), and its life (death, revival, end).
+// The player's paint blob: its physics body (steering, wall pull, the paint its hits leave), the separate
+// visible part that follows it and deforms, and its life (death, revival, the end burst, leaving the field).
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
