@@ -2,6 +2,8 @@
 // 3,000 splashes in all, plus some unmasked sprites on top.
 #include <benchmark/benchmark.h>
 
+#include "BenchDevice.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -18,7 +20,7 @@ using namespace eng;
 namespace {
 
 struct Scene {
-    std::unique_ptr<GraphicsDevice> device;
+    GraphicsDevice* device = nullptr;
     std::unique_ptr<SpriteBatch> batch;
     std::shared_ptr<Texture> splat, block;
     CameraMath camera;
@@ -29,7 +31,7 @@ struct Scene {
         MaskInteraction mask;
         const Texture* tex;
     };
-    std::vector<SpriteMask> masks;
+    std::vector<StencilMask> masks;
     std::vector<Sprite> sprites;
 };
 
@@ -49,9 +51,7 @@ std::shared_ptr<Texture> Disc(int size) {
 Scene* Get() {
     static std::unique_ptr<Scene> s = [] {
         auto sc = std::make_unique<Scene>();
-        GraphicsDeviceOptions o;
-        o.headless = true;
-        sc->device = GraphicsDevice::Create(o);
+        sc->device = BenchDevice();
         if (!sc->device) return std::unique_ptr<Scene>();
         sc->batch = std::make_unique<SpriteBatch>(*sc->device);
         sc->splat = Disc(64);
@@ -65,7 +65,7 @@ Scene* Get() {
         for (int i = 0; i < kBlocks; ++i) {
             Vec2 c{-4.2f + (i % 5) * 2.1f, -8.0f + (i / 5) * 2.2f};
             Affine2 xf = Affine2::TRS(c, rnd.Range(-20.0f, 20.0f), {1.6f, 1.0f});
-            SpriteMask m;
+            StencilMask m;
             m.texture = sc->block.get();
             m.transform = xf;
             m.back = {1, i * 100};
@@ -90,7 +90,7 @@ Scene* Get() {
 void DrawFrame(Scene& s) {
     s.device->BeginFrame(Color(0.9f, 0.9f, 0.85f, 1));
     s.batch->Begin(s.camera);
-    for (const SpriteMask& m : s.masks) s.batch->AddMask(m);
+    for (const StencilMask& m : s.masks) s.batch->AddMask(m);
     for (const auto& sp : s.sprites) {
         DrawState st;
         st.texture = sp.tex;

@@ -112,6 +112,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
             }
         }
         if (!j.is_number_integer()) return JsonTypeError("a whole number or a member name", j);
+        if constexpr (EnumNameCount<T>() > 0) {
+            // A number past the named members is no member at all.
+            int i = j.get<int>();
+            if (i < 0 || static_cast<size_t>(i) >= EnumNameCount<T>())
+                return "value " + std::to_string(i) + " is out of range (0.." +
+                       std::to_string(EnumNameCount<T>() - 1) + ")";
+        }
         v = static_cast<T>(j.get<int>());
         return "";
     }
@@ -278,6 +285,13 @@ FieldInfo MakeField(const char* name, M C::*member) {
     };
     f.write = [member](const Component& c) { return FieldTraits<M>::Write(static_cast<const C&>(c).*member); };
     return f;
+}
+
+// A field declared in a base class of C (renderers share their sorting fields).
+template <class C, class M, class B>
+    requires(!std::is_same_v<B, C> && std::is_base_of_v<B, C>)
+FieldInfo MakeField(const char* name, M B::*member) {
+    return MakeField<C, M>(name, static_cast<M C::*>(member));
 }
 
 // A field behind a getter and a setter (components whose changes must take effect at once).

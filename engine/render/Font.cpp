@@ -66,6 +66,15 @@ int Font::LineHeight() const {
     return TTF_FontLineSkip(static_cast<TTF_Font*>(font_));
 }
 
+int Font::Height() const { return TTF_FontHeight(static_cast<TTF_Font*>(font_)); }
+
+int Font::MeasureWidth(const std::string& text) const {
+    if (text.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(static_cast<TTF_Font*>(font_), text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 TextImage Font::Render(const std::string& text, Color color, int outline, Color outlineColor) {
     TextImage img;
     if (text.empty()) return img;

@@ -26,6 +26,10 @@ public:
 
     int PixelSize() const { return size_; }
     int LineHeight() const;
+    // Height of one rendered line image (without outline).
+    int Height() const;
+    // Width in pixels of one line of text as Render would draw it (without outline).
+    int MeasureWidth(const std::string& text) const;
     // Text ('\n' breaks lines) in `color`; with outline > 0, ringed by `outlineColor` that many pixels wide
     // (the image grows by 2 * outline each way).
     TextImage Render(const std::string& text, Color color, int outline = 0,

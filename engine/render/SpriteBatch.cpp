@@ -251,7 +251,7 @@ void SpriteBatch::DrawStrip(const DrawState& state, std::span<const Vertex2D> ve
     Submit(state, false, 0, vertices, idx);
 }
 
-void SpriteBatch::AddMask(const SpriteMask& m) {
+void SpriteBatch::AddMask(const StencilMask& m) {
     Vec2 lo = m.local.min(), hi = m.local.max();
     Vec2 c[4] = {m.transform.Apply(lo), m.transform.Apply({hi.x, lo.y}), m.transform.Apply(hi),
                  m.transform.Apply({lo.x, hi.y})};

@@ -41,7 +41,7 @@ struct DrawState {
     SortKey sort;
 };
 
-struct SpriteMask {
+struct StencilMask {
     const Texture* texture = nullptr;  // null: the whole rectangle masks
     Rect uv{0, 0, 1, 1};               // origin at the image's top-left
     Affine2 transform;
@@ -76,7 +76,7 @@ public:
                   std::span<const uint32_t> indices);
     // A triangle strip (lines and trails built as a ribbon).
     void DrawStrip(const DrawState& state, std::span<const Vertex2D> vertices);
-    void AddMask(const SpriteMask& mask);
+    void AddMask(const StencilMask& mask);
 
     // Sorts, batches and draws everything submitted since Begin.
     void End();
@@ -108,7 +108,7 @@ private:
     bool inPass_ = false;
 
     std::vector<Item> items_;
-    std::vector<SpriteMask> masks_;
+    std::vector<StencilMask> masks_;
     std::vector<Vertex2D> vertices_;
     std::vector<uint32_t> indices_;
     // Scratch kept between frames to avoid reallocating.

@@ -17,6 +17,21 @@ std::shared_ptr<Font> TextRenderer::FontAt(int size) {
     return f;
 }
 
+int TextRenderer::MeasureWidth(const std::string& text, int size) {
+    auto f = FontAt(size);
+    return f ? f->MeasureWidth(text) : 0;
+}
+
+int TextRenderer::LineHeight(int size) {
+    auto f = FontAt(size);
+    return f ? f->LineHeight() : 0;
+}
+
+int TextRenderer::FontHeight(int size) {
+    auto f = FontAt(size);
+    return f ? f->Height() : 0;
+}
+
 std::shared_ptr<Texture> TextRenderer::Render(const std::string& text, const TextStyle& style) {
     if (text.empty()) return nullptr;
     int outline = std::max(style.outline, 0);

@@ -25,6 +25,11 @@ public:
     const std::string& FontPath() const { return fontPath_; }
     // Null for empty text or when no font can be loaded.
     std::shared_ptr<Texture> Render(const std::string& text, const TextStyle& style);
+    // Metrics at a pixel size (0 when no font can be loaded): one line's width, the line advance, and the
+    // height of a rendered line image.
+    int MeasureWidth(const std::string& text, int size);
+    int LineHeight(int size);
+    int FontHeight(int size);
     size_t CachedCount() const { return textures_.size(); }
     void Clear() { textures_.clear(); }
 

@@ -145,7 +145,7 @@ TEST_F(SpriteBatchTest, BatchesAcrossTexturesOnlyWhereNothingOverlaps) {
 
 TEST_F(SpriteBatchTest, MaskedSpriteDrawsOnlyInsideItsMask) {
     auto half = HalfTexture();
-    SpriteMask m;
+    StencilMask m;
     m.texture = half.get();
     m.local = {40, 40, 120, 120};  // opaque (inside) on x 40..100, transparent on 100..160
     m.back = {0, 0};
@@ -171,7 +171,7 @@ TEST_F(SpriteBatchTest, AlphaCutoffDecidesWhatIsInsideTheMask) {
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 100;  // alpha 0.39
     auto tex = Texture::FromPixels(4, 4, px.data());
     for (float cutoff : {0.2f, 0.6f}) {
-        SpriteMask m;
+        StencilMask m;
         m.texture = tex.get();
         m.local = {50, 50, 100, 100};
         m.alphaCutoff = cutoff;
@@ -192,7 +192,7 @@ TEST_F(SpriteBatchTest, ManyMasksEachClipTheirOwnSprites) {
     Start(Color::Black());
     for (int i = 0; i < kCols * kRows; ++i) {
         float x = 2.0f + (i % kCols) * 25.0f, y = 2.0f + (i / kCols) * 25.0f;
-        SpriteMask m;
+        StencilMask m;
         m.local = {x, y, 20, 20};
         m.back = {0, i * 10};
         m.front = {0, i * 10 + 9};
@@ -224,7 +224,7 @@ TEST_F(SpriteBatchTest, StencilValuesAreReusedAfterAClear) {
     Start(Color::Black());
     for (int i = 0; i < kCols * kRows; ++i) {
         float x = (i % kCols) * 10.0f, y = (i / kCols) * 10.0f;
-        SpriteMask m;
+        StencilMask m;
         m.local = {x + 1, y + 1, 8, 8};
         m.back = m.front = {0, i};
         batch->AddMask(m);
@@ -244,7 +244,7 @@ TEST_F(SpriteBatchTest, StencilValuesAreReusedAfterAClear) {
 TEST_F(SpriteBatchTest, OverlappingMaskRangesUseTheUnionAndRestoreOverwrittenMasks) {
     // Mask a limits orders 0..2, mask b order 1: order 1 sees the union of both; order 2 comes after b's
     // mask was drawn over part of a, so a's shape must be restored first.
-    SpriteMask a, b;
+    StencilMask a, b;
     a.local = {20, 20, 100, 100};
     a.back = {0, 0};
     a.front = {0, 2};

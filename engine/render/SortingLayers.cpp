@@ -1,0 +1,99 @@
+#include "engine/render/SortingLayers.h"
+
+#include <algorithm>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+
+namespace eng {
+namespace {
+
+struct Table {
+    std::vector<std::string> names{"Default"};
+    int defaultIndex = 0;
+    uint32_t generation = 1;
+    bool loaded = false;
+    std::set<std::string, std::less<>> warned;
+};
+
+Table& T() {
+    static Table t;
+    return t;
+}
+
+Table& Loaded() {
+    Table& t = T();
+    if (!t.loaded) {
+        t.loaded = true;
+        SortingLayers::LoadFromAssets();
+    }
+    return t;
+}
+
+}  // namespace
+
+void SortingLayers::Set(std::vector<std::string> names) {
+    Table& t = T();
+    t.loaded = true;
+    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.push_back("Default");
+    t.names = std::move(names);
+    t.defaultIndex = static_cast<int>(std::find(t.names.begin(), t.names.end(), "Default") - t.names.begin());
+    t.warned.clear();
+    ++t.generation;
+}
+
+bool SortingLayers::LoadFromAssets() {
+    const char* file = "config/sorting_layers.json";
+    auto text = Assets::ReadText(file);
+    if (!text) {
+        Log::Warning(std::string("sorting layers: ") + file + " not found; only \"Default\" exists");
+        Set({"Default"});
+        return false;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    std::vector<std::string> names;
+    bool ok = doc.is_object() && doc.contains("layers") && doc["layers"].is_array();
+    if (ok)
+        for (const auto& n : doc["layers"]) {
+            if (!n.is_string() ||
+                std::find(names.begin(), names.end(), n.get<std::string>()) != names.end()) {
+                ok = false;
+                break;
+            }
+            names.push_back(n.get<std::string>());
+        }
+    if (!ok) {
+        Log::Warning(std::string("sorting layers: ") + file + ": expected {\"layers\": [distinct names]}");
+        Set({"Default"});
+        return false;
+    }
+    Set(std::move(names));
+    return true;
+}
+
+int SortingLayers::ValueOf(std::string_view name) {
+    Table& t = Loaded();
+    for (size_t i = 0; i < t.names.size(); ++i)
+        if (t.names[i] == name) return static_cast<int>(i) - t.defaultIndex;
+    if (t.warned.insert(std::string(name)).second)
+        Log::Warning("sorting layers: no layer \"" + std::string(name) + "\"; using \"Default\"");
+    return 0;
+}
+
+bool SortingLayers::Exists(std::string_view name) {
+    const auto& n = Loaded().names;
+    return std::find(n.begin(), n.end(), name) != n.end();
+}
+
+const std::vector<std::string>& SortingLayers::Names() {
+    return Loaded().names;
+}
+
+uint32_t SortingLayers::Generation() {
+    return Loaded().generation;
+}
+
+}  // namespace eng

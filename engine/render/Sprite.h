@@ -1,0 +1,49 @@
+#pragma once
+// A sprite: a texture (or a rectangle of one), its pixels per world unit and its pivot. Its geometry is known
+// without a graphics device (culling and visibility run headless); the texture loads on first draw.
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+class Sprite {
+public:
+    // A sprite whose texture is the PNG at `texturePath` (relative to the asset roots), loaded when first
+    // drawn. `pixelRect` is the sprite's part of the image in pixels, origin bottom-left.
+    Sprite(std::string name, std::string texturePath, Rect pixelRect, Vec2 textureSize, float pixelsPerUnit,
+           Vec2 pivot = {0.5f, 0.5f});
+    // A sprite over a texture made in code: the whole texture.
+    static std::shared_ptr<Sprite> FromTexture(std::string name, std::shared_ptr<Texture> texture,
+                                               float pixelsPerUnit, Vec2 pivot = {0.5f, 0.5f});
+
+    const std::string& name() const { return name_; }
+    // The sprite's part of its image, pixels, origin bottom-left.
+    Rect rect() const { return pixelRect_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // 0..1 of the sprite, x from the left, y from the bottom.
+    Vec2 pivot() const { return pivot_; }
+    // Its rectangle in its own space, world units, pivot at the origin.
+    Rect localRect() const { return local_; }
+    Vec2 size() const { return {local_.width, local_.height}; }
+    // Texture coordinates (origin at the image's top-left), as SpriteBatch wants them.
+    Rect uv() const { return uv_; }
+    // Loads on first use; null (logged once) when the image is missing.
+    const Texture* texture() const;
+    // Drops the loaded texture (it reloads when next drawn).
+    void ReleaseTexture() const;
+
+private:
+    std::string name_, texturePath_;
+    Rect pixelRect_;
+    float pixelsPerUnit_;
+    Vec2 pivot_;
+    Rect local_, uv_;
+    mutable std::shared_ptr<Texture> texture_;
+    mutable bool tried_ = false;
+    bool fromCode_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+#include "engine/render/SpriteLibrary.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+
+namespace eng {
+
+SpriteLibrary& SpriteLibrary::Get() {
+    static SpriteLibrary lib;
+    return lib;
+}
+
+void SpriteLibrary::EnsureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    const char* file = "art/sprites.json";
+    auto text = Assets::ReadText(file);
+    if (!text) {
+        Log::Warning(std::string("sprites: no manifest ") + file);
+        return;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Warning(std::string("sprites: ") + file + " is not JSON");
+        return;
+    }
+    LoadManifest(doc, file);
+}
+
+int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& file) {
+    if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
+        Log::Warning("sprites: " + file + ": expected {\"sprites\": {name: entry}}");
+        return 0;
+    }
+    auto pair = [](const nlohmann::json& j, Vec2& out) {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+        out = {j[0].get<float>(), j[1].get<float>()};
+        return true;
+    };
+    int count = 0;
+    for (const auto& [name, e] : doc["sprites"].items()) {
+        Vec2 size, pivot{0.5f, 0.5f};
+        bool ok = e.is_object() && e.contains("size") && pair(e["size"], size) && size.x > 0 && size.y > 0 &&
+                  e.contains("pixelsPerUnit") && e["pixelsPerUnit"].is_number() &&
+                  e["pixelsPerUnit"].get<float>() > 0 && (!e.contains("pivot") || pair(e["pivot"], pivot));
+        if (!ok) {
+            Log::Warning("sprites: " + file + ": entry \"" + name +
+                         "\" needs size [w, h] and pixelsPerUnit > 0");
+            continue;
+        }
+        if (sprites_.count(name)) continue;  // added in code: keep it
+        sprites_[name] =
+            std::make_shared<Sprite>(name, "sprites/" + name + ".png", Rect{0, 0, size.x, size.y}, size,
+                                     e["pixelsPerUnit"].get<float>(), pivot);
+        ++count;
+    }
+    return count;
+}
+
+std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {
+    EnsureLoaded();
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    if (warned_.insert(std::string(name)).second)
+        Log::Warning("sprites: no sprite \"" + std::string(name) + "\"; drawn as nothing");
+    return nullptr;
+}
+
+bool SpriteLibrary::Contains(std::string_view name) {
+    EnsureLoaded();
+    return sprites_.find(name) != sprites_.end();
+}
+
+std::vector<std::string> SpriteLibrary::Names() {
+    EnsureLoaded();
+    std::vector<std::string> out;
+    for (const auto& [name, s] : sprites_) out.push_back(name);
+    return out;
+}
+
+void SpriteLibrary::Add(std::shared_ptr<const Sprite> sprite) {
+    if (!sprite) return;
+    warned_.erase(sprite->name());
+    sprites_[sprite->name()] = std::move(sprite);
+}
+
+void SpriteLibrary::Clear() {
+    sprites_.clear();
+    warned_.clear();
+    loaded_ = false;
+}
+
+void SpriteLibrary::ReleaseTextures() {
+    for (auto& [name, s] : sprites_) s->ReleaseTexture();
+}
+
+}  // namespace eng

@@ -1,0 +1,154 @@
+#include "engine/render/SpriteLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+using namespace eng;
+
+namespace {
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    int id;
+    LogCapture() {
+        Log::SetEcho(false);
+        id = Log::AddListener([this](Severity, const std::string& m) { lines.push_back(m); });
+    }
+    ~LogCapture() {
+        Log::RemoveListener(id);
+        Log::SetEcho(true);
+    }
+};
+
+class SpriteLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override { SpriteLibrary::Get().Clear(); }
+    void TearDown() override { SpriteLibrary::Get().Clear(); }
+};
+
+TEST_F(SpriteLibraryTest, ManifestEntriesGiveGeometryAndBadOnesAreSkipped) {
+    LogCapture log;
+    auto doc = nlohmann::json::parse(R"({"version": 1, "sprites": {
+        "disc": {"svg": "disc.svg", "size": [200, 100], "pixelsPerUnit": 100, "pivot": [0.25, 0]},
+        "plain": {"svg": "plain.svg", "size": [64, 64], "pixelsPerUnit": 128},
+        "nosize": {"svg": "x.svg", "pixelsPerUnit": 100},
+        "zero": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 0},
+        "badpivot": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 10, "pivot": "middle"}
+    }})");
+    auto& lib = SpriteLibrary::Get();
+    EXPECT_EQ(lib.LoadManifest(doc, "test.json"), 2);
+    EXPECT_EQ(log.lines.size(), 3u);
+    auto disc = lib.Find("disc");
+    ASSERT_NE(disc, nullptr);
+    EXPECT_EQ(disc->localRect(), (Rect{-0.5f, 0, 2, 1}));
+    EXPECT_EQ(disc->rect(), (Rect{0, 0, 200, 100}));
+    EXPECT_EQ(disc->uv(), (Rect{0, 0, 1, 1}));
+    auto plain = lib.Find("plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->localRect(), (Rect{-0.25f, -0.25f, 0.5f, 0.5f}));
+
+    // A missing sprite: null and one log line, however often it is asked for.
+    log.lines.clear();
+    EXPECT_EQ(lib.Find("nosize"), nullptr);
+    EXPECT_EQ(lib.Find("nosize"), nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(SpriteLibraryTest, ScenesSetRendererFieldsByName) {
+    LogCapture log;
+    SpriteLibrary::Get().LoadManifest(
+        nlohmann::json::parse(R"({"sprites": {"blk": {"size": [128, 128], "pixelsPerUnit": 128}}})"), "m");
+    World w;
+    World::SetCurrent(&w);
+    auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "cam", "tag": "MainCamera", "components": [
+            {"type": "Camera", "orthographicSize": 7, "backgroundColor": "#102030", "clearFlags": "DepthOnly",
+             "rect": [0, 0, 0.5, 1]}]},
+        {"name": "block", "components": [
+            {"type": "SpriteRenderer", "sprite": "blk", "color": [1, 0, 0, 0.5], "flipX": true,
+             "sortingLayerName": "Blocks", "sortingOrder": 3, "maskInteraction": "VisibleOutsideMask"},
+            {"type": "SpriteMask", "sprite": "blk", "alphaCutoff": 0.1, "isCustomRangeActive": true,
+             "backSortingLayerName": "splash static", "backSortingOrder": 0,
+             "frontSortingLayerName": "splash static", "frontSortingOrder": 10}]},
+        {"name": "label", "components": [
+            {"type": "TextMesh", "text": "hi", "anchor": "MiddleCenter", "characterSize": 0.5},
+            {"type": "SpriteRenderer", "sprite": "not_drawn", "maskInteraction": 1}]}
+    ]})");
+    std::string err;
+    ASSERT_TRUE(SceneLoader::LoadDocument(w, scene, "scene.json", &err)) << err;
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->orthographicSize, 7);
+    EXPECT_EQ(cam->clearFlags, CameraClearFlags::DepthOnly);
+    EXPECT_EQ(cam->rect, (Rect{0, 0, 0.5f, 1}));
+    auto* sr = w.Find("block")->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sr->sprite.get(), nullptr);
+    EXPECT_EQ(sr->sprite->name(), "blk");
+    EXPECT_EQ(sr->color, Color(1, 0, 0, 0.5f));
+    EXPECT_TRUE(sr->flipX);
+    EXPECT_EQ(sr->sortingOrder, 3);
+    EXPECT_EQ(sr->maskInteraction, MaskInteraction::VisibleOutsideMask);
+    auto* m = w.Find("block")->GetComponent<SpriteMask>();
+    EXPECT_FLOAT_EQ(m->alphaCutoff, 0.1f);
+    EXPECT_EQ(m->frontSortingOrder, 10);
+    EXPECT_EQ(m->backKey().layer, SortingLayers::ValueOf("splash static"));
+    auto* tm = w.Find("label")->GetComponent<TextMesh>();
+    EXPECT_EQ(tm->anchor, TextAnchor::MiddleCenter);
+    // A missing sprite loads (logged), keeps its name and draws nothing.
+    auto* missing = w.Find("label")->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(missing->sprite.get(), nullptr);
+    EXPECT_EQ(missing->sprite.name(), "not_drawn");
+    EXPECT_EQ(missing->maskInteraction, MaskInteraction::VisibleInsideMask);
+    missing->UpdateBounds();
+    EXPECT_FALSE(missing->hasBounds());
+
+    // Bad enumeration values fail the load with the field named.
+    for (const char* bad : {R"("Sometimes")", "7", "true"}) {
+        auto doc = nlohmann::json::parse(std::string(R"({"objects": [{"name": "x", "components": [
+            {"type": "SpriteRenderer", "maskInteraction": )") +
+                                         bad + "}]}]}");
+        EXPECT_FALSE(SceneLoader::LoadDocument(w, doc, "bad.json", &err)) << bad;
+        EXPECT_NE(err.find("maskInteraction"), std::string::npos) << err;
+    }
+}
+
+TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
+    REQUIRE_GL(dev);
+    LogCapture log;
+    auto names = SpriteLibrary::Get().Names();
+    ASSERT_GT(names.size(), 10u);
+    for (const std::string& n : names) {
+        auto s = SpriteLibrary::Get().Find(n);
+        ASSERT_NE(s, nullptr) << n;
+        const Texture* t = s->texture();
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_EQ(t->Width(), static_cast<int>(s->rect().width)) << n;
+        EXPECT_EQ(t->Height(), static_cast<int>(s->rect().height)) << n;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+TEST(SortingLayersTest, ProjectTableHasTheGameLayersAroundDefault) {
+    ASSERT_TRUE(SortingLayers::LoadFromAssets());
+    EXPECT_EQ(SortingLayers::ValueOf("Default"), 0);
+    EXPECT_LT(SortingLayers::ValueOf("Background"), 0);
+    EXPECT_LT(SortingLayers::ValueOf("splash static"), SortingLayers::ValueOf("objects dynamic"));
+    EXPECT_LT(SortingLayers::ValueOf("Blocks"), SortingLayers::ValueOf("splash static"));
+    EXPECT_LT(SortingLayers::ValueOf("objects dynamic"), SortingLayers::ValueOf("Foreground"));
+    uint32_t gen = SortingLayers::Generation();
+    SortingLayers::Set({"A", "B"});  // "Default" is added at the back
+    EXPECT_EQ(SortingLayers::ValueOf("A"), -2);
+    EXPECT_NE(SortingLayers::Generation(), gen);
+    SortingLayers::LoadFromAssets();
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Visibility callbacks: headless (no device) and with a device give the same reports.
+#include <gtest/gtest.h>
+
+#include "RenderWorldSupport.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace eng;
+
+namespace {
+
+class VisibilityLog : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnBecameVisible() override { log->push_back("visible"); }
+    void OnBecameInvisible() override { log->push_back("invisible"); }
+};
+
+class VisibilityTest : public rtest::RenderWorld, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Start(GetParam());
+        if (IsSkipped()) return;
+        PixelCamera();
+        obj = world->CreateObject("thing");
+        obj->transform().SetPosition(Vec2(100, 100));
+        sr = obj->AddComponent<SpriteRenderer>();
+        sr->sprite = MakeSprite(20);
+        obj->AddComponent<VisibilityLog>()->log = &log;
+    }
+    Object* obj = nullptr;
+    SpriteRenderer* sr = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_P(VisibilityTest, ReportsChangesOnlyWhenTheyHappen) {
+    RenderFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"visible"}));
+    EXPECT_TRUE(sr->isVisible());
+    RenderFrame();
+    EXPECT_EQ(log.size(), 1u);
+
+    // Still overlapping the edge counts as seen; fully out does not.
+    obj->transform().SetPosition(Vec2(205, 100));
+    RenderFrame();
+    EXPECT_EQ(log.size(), 1u);
+    obj->transform().SetPosition(Vec2(215, 100));
+    RenderFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible"}));
+    EXPECT_FALSE(sr->isVisible());
+    RenderFrame();
+    EXPECT_EQ(log.size(), 2u);
+
+    obj->transform().SetPosition(Vec2(100, 100));
+    RenderFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible", "visible"}));
+
+    // Disabling the renderer hides it; enabling shows it again.
+    sr->SetEnabled(false);
+    RenderFrame();
+    EXPECT_EQ(log.back(), "invisible");
+    sr->SetEnabled(true);
+    RenderFrame();
+    EXPECT_EQ(log.back(), "visible");
+    EXPECT_EQ(log.size(), 5u);
+}
+
+TEST_P(VisibilityTest, CameraMovingAwayHidesAndNoCameraSeesNothing) {
+    RenderFrame();
+    Camera::main()->transform().SetPosition(Vec2(1000, 0));
+    RenderFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible"}));
+    Camera::main()->transform().SetPosition(Vec2(100, 100));
+    RenderFrame();
+    Camera::main()->SetEnabled(false);
+    RenderFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible", "visible", "invisible"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceOrNot, VisibilityTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithDevice" : "Headless"; });
+
+}  // namespace
