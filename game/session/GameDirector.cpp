@@ -85,6 +85,12 @@ eng::Color GameDirector::DangerColor(eng::Color f, float d) {
     return {f.r + t * (r.r - f.r), f.g + t * (r.g - f.g), f.b + t * (r.b - f.b), (f.a + t * (1 - f.a)) * 0.8f};
 }
 
+std::string GameDirector::LoadScreenText(int32_t numberInChapter) {
+    std::string s("#");
+    s += std::to_string(numberInChapter);
+    return s;
+}
+
 void GameDirector::PlaySound(const std::string& name) {
     if (MainDirector* md = MainDirector::Instance())
         if (SoundsDirector* s = md->Sounds()) s->PLay(name);

@@ -68,7 +68,7 @@ public:
     // The danger frame's colour at distance `d` from the nearest hazard.
     static eng::Color DangerColor(eng::Color frame, float d);
     // The text of the load screen: "#" and the level's number inside its chapter.
-    static std::string LoadScreenText(int32_t numberInChapter) { return "#" + std::to_string(numberInChapter); }
+    static std::string LoadScreenText(int32_t numberInChapter);
 
     // Sounds through the application director, when there is one.
     static void PlaySound(const std::string& name);

@@ -1,5 +1,7 @@
 #include "game/session/UIGame.h"
 
+#include <cstdio>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/data/ComponentRegistry.h"
@@ -32,12 +34,10 @@ void UIGame::Awake() {
 }
 
 std::string UIGame::PointsText(int found, int all) {
-    // Built by appending: g++ 12 warns falsely about `" " + std::to_string(...)`.
-    std::string s(" ");
-    s += std::to_string(all - found);
-    s += " / ";
-    s += std::to_string(all);
-    return s;
+    // Formatted, not concatenated: g++ 12 warns falsely about short literal + std::to_string.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, " %d / %d", all - found, all);
+    return buf;
 }
 
 void UIGame::OnUpdateChekpoints(int found, int all) {
@@ -54,8 +54,9 @@ void UIGame::OnAddNewCheckpoint() {
 }
 
 void UIGame::OnTakenStar(int num) {
-    stars_text_ = "+";
-    stars_text_ += std::to_string(num);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "+%d", num);
+    stars_text_ = buf;
     SetText(txt_stars, stars_text_);
     PlayOn(icon_stars, "icon_star_add");
 }
