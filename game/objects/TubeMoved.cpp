@@ -28,8 +28,8 @@ eng::Vec2 TubeMoved::Step(eng::Vec2 p, eng::Vec2 pos_1, eng::Vec2 pos_2, bool& c
     if (arrived) *arrived = false;
     if (r < step) {
         cur_target_point_p1 = !cur_target_point_p1;
-        step = r;
         if (arrived) *arrived = true;
+        return target;  // p + direction * r, without its rounding
     }
     return p + d.Normalized() * step;
 }
