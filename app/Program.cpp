@@ -9,6 +9,7 @@
 #include "app/Boot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/debug/DebugGui.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
@@ -21,6 +22,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -61,6 +66,17 @@ int RunProgram(const Options& o) {
                                                std::chrono::steady_clock::now().time_since_epoch().count()));
     eng::Rand().Seed(seed);
 
+    // A window when playing; offscreen drawing when headless only if a screenshot is asked for.
+    std::unique_ptr<eng::GraphicsDevice> device;
+    if (!o.headless || !o.screenshot.empty()) {
+        eng::GraphicsDeviceOptions go;
+        go.width = o.windowW;
+        go.height = o.windowH;
+        go.headless = o.headless;
+        device = eng::GraphicsDevice::Create(go);
+        if (!device) eng::Log::Error("no graphics: the game runs without drawing");
+    }
+    // The world goes before the device.
     eng::World world;
     if (!o.trace.empty()) {
         if (!eng::Trace::Open(o.trace)) return 1;
@@ -80,8 +96,23 @@ int RunProgram(const Options& o) {
     world.EnsureSystem<DispatcherPump>();
     world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = o.headless});
     auto* input = world.EnsureSystem<eng::InputSystem>();
-    input->SetScreenSize(o.windowW, o.windowH);
     input->onQuit = [&world] { world.Quit(); };
+    auto* render = eng::RenderSystem::Install(world, device.get());
+    auto applyScreenSize = [&](int windowW, int windowH) {
+        eng::PixelSize px = device ? device->DrawableSize() : eng::PixelSize{o.windowW, o.windowH};
+        input->SetScreenSize(px.width, px.height, windowW, windowH);
+        eng::Screen::SetSize(px.width, px.height);
+        render->SetScreenSize(px);
+    };
+    applyScreenSize(o.windowW, o.windowH);
+    input->EnableSdl(device && !device->IsOffscreen());
+    input->onResize = [&](int w, int h) { applyScreenSize(w, h); };
+    auto* ui = world.EnsureSystem<eng::UiSystem>(world);
+    input->onPolled = [ui](const eng::InputState& s) { ui->Feed(s); };
+    render->AddOverlayPass(100, [ui](eng::GraphicsDevice& d, eng::PixelSize s) { ui->Draw(d, s); });
+    eng::DebugGui debugGui(device.get(), world);
+    debugGui.Attach(*input);
+    int guiPass = render->AddOverlayPass(1000, [&debugGui](eng::GraphicsDevice& d, eng::PixelSize s) { debugGui.Draw(d, s); });
     if (!o.input.empty() && !input->PlayScript(o.input)) return 1;
     if (!o.record.empty()) input->StartRecording(o.record);
     BootGame(world);
@@ -90,6 +121,12 @@ int RunProgram(const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const float fixedFrame = 1.0f / 60.0f;
+    // The screenshot frame: --screenshot-at, else the last frame of the run (or 2 s into an open-ended one).
+    double shotAt = o.screenshotAt ? *o.screenshotAt
+                    : o.seconds    ? *o.seconds
+                    : o.frames     ? (*o.frames - 0.5) * fixedFrame
+                                   : 2.0;
+    bool shotRequested = o.screenshot.empty();
     for (;;) {
         float dt = fixedFrame;
         if (!o.headless) {
@@ -102,12 +139,17 @@ int RunProgram(const Options& o) {
             dt = std::min(dt, 0.25f);
             last = now;
         }
+        if (!shotRequested && world.time().unscaledTime + dt + 1e-9 >= shotAt) {
+            render->RequestScreenshot(o.screenshot);
+            shotRequested = true;
+        }
         world.Frame(dt);
         if (world.quitRequested()) break;
         if (o.frames && static_cast<long>(world.time().frameCount) >= *o.frames) break;
         if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) break;
     }
     input->SaveRecording();
+    render->RemoveOverlayPass(guiPass);
     eng::Trace::Write("quit");
     eng::Trace::Close();
     return 0;
