@@ -34,12 +34,14 @@ bool ComponentFields::Set(eng::Component& c, std::string_view field, const eng::
     return true;
 }
 
-std::optional<eng::Json> ComponentFields::Get(const eng::Object& o, std::string_view type, std::string_view field) {
+std::optional<eng::Json> ComponentFields::Get(const eng::Object& o, std::string_view type,
+                                              std::string_view field) {
     const eng::Component* c = Find(o, type);
     return c ? Get(*c, field) : std::nullopt;
 }
 
-bool ComponentFields::Set(eng::Object& o, std::string_view type, std::string_view field, const eng::Json& value) {
+bool ComponentFields::Set(eng::Object& o, std::string_view type, std::string_view field,
+                          const eng::Json& value) {
     eng::Component* c = Find(o, type);
     return c && Set(*c, field, value);
 }

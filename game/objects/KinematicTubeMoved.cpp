@@ -29,8 +29,8 @@ void KinematicTubeMoved::FixedUpdate() {
     eng::Rigidbody2D* rb = body.get();
     if (!rb) return;
     bool arrived = false;
-    const eng::Vec2 next = TubeMoved::Step(rb->position(), pos_1, pos_2, cur_target_point_p1, curve_move, speed,
-                                           world().time().fixedDeltaTime, &arrived);
+    const eng::Vec2 next = TubeMoved::Step(rb->position(), pos_1, pos_2, cur_target_point_p1, curve_move,
+                                           speed, world().time().fixedDeltaTime, &arrived);
     if (arrived && !repeated) enable_moving = false;
     rb->MovePosition(next);
 }

@@ -28,7 +28,8 @@ long long Truncated(float v) {
 }  // namespace
 
 std::string StarCoin::MakeCode(const std::string& levelId, eng::Vec2 position) {
-    return levelId + std::to_string(Truncated(10.0f * position.x)) + std::to_string(Truncated(10.0f * position.y));
+    return levelId + std::to_string(Truncated(10.0f * position.x)) +
+           std::to_string(Truncated(10.0f * position.y));
 }
 
 std::string StarCoin::code() const {

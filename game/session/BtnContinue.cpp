@@ -15,7 +15,8 @@ void BtnContinue::OnEnable() {
 
 eng::Routine BtnContinue::Countdown() {
     SDKs::Create();
-    const float dt = static_cast<float>(SDKs::Instance()->remoteConfig().GetValue("dt_enabling_reward_button").DoubleValue());
+    const float dt = static_cast<float>(
+        SDKs::Instance()->remoteConfig().GetValue("dt_enabling_reward_button").DoubleValue());
     float v = 0;
     // A broken remote time (0, negative) ends the offer in the next frame rather than never.
     const bool broken = !(dt > 0);

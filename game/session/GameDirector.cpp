@@ -57,11 +57,16 @@ std::vector<std::string> GameDirector::AchievementsFor(eng::PlatformKind platfor
     if (platform == eng::PlatformKind::Android) {
         using G = GameServicesIDs;
         const std::pair<bool, std::string (*)()> rows[] = {
-            {o >= 4, &G::achievement_4_levels_completed},   {o >= 8, &G::achievement_8_levels_completed},
-            {o >= 16, &G::achievement_16_levels_completed}, {o >= 20, &G::achievement_20_levels_completed},
-            {o >= 25, &G::achievement_master_i},            {o >= 35, &G::achievement_master_ii},
-            {o >= 45, &G::achievement_master_iii},          {o >= 55, &G::achievement_god},
-            {c >= 1, &G::achievement_chapter_1_completed},  {c >= 2, &G::achievement_chapter_2_completed},
+            {o >= 4, &G::achievement_4_levels_completed},
+            {o >= 8, &G::achievement_8_levels_completed},
+            {o >= 16, &G::achievement_16_levels_completed},
+            {o >= 20, &G::achievement_20_levels_completed},
+            {o >= 25, &G::achievement_master_i},
+            {o >= 35, &G::achievement_master_ii},
+            {o >= 45, &G::achievement_master_iii},
+            {o >= 55, &G::achievement_god},
+            {c >= 1, &G::achievement_chapter_1_completed},
+            {c >= 2, &G::achievement_chapter_2_completed},
             {c >= 3, &G::achievement_chapter_3_completed},
         };
         for (const auto& [holds, id] : rows)
@@ -69,7 +74,7 @@ std::vector<std::string> GameDirector::AchievementsFor(eng::PlatformKind platfor
     } else if (platform == eng::PlatformKind::IOS && gameCenterLoggedIn) {
         using C = GameCenterIDs;
         const std::pair<bool, const char*> rows[] = {
-            {o >= 5, C::level_5},   {o >= 10, C::levels_10}, {o >= 20, C::levels_20},
+            {o >= 5, C::level_5},    {o >= 10, C::levels_10}, {o >= 20, C::levels_20},
             {o >= 30, C::levels_30}, {o >= 40, C::levels_40}, {numRunning >= 100, C::games_100},
         };
         for (const auto& [holds, id] : rows)
@@ -82,7 +87,8 @@ eng::Color GameDirector::DangerColor(eng::Color f, float d) {
     const float k = std::clamp((d - 0.5f) * 0.25f, 0.0f, 1.0f);
     const float t = 1 - k;
     const eng::Color r{1, 0, 0, 1};
-    return {f.r + t * (r.r - f.r), f.g + t * (r.g - f.g), f.b + t * (r.b - f.b), (f.a + t * (1 - f.a)) * 0.8f};
+    return {f.r + t * (r.r - f.r), f.g + t * (r.g - f.g), f.b + t * (r.b - f.b),
+            (f.a + t * (1 - f.a)) * 0.8f};
 }
 
 std::string GameDirector::LoadScreenText(int32_t numberInChapter) {
@@ -162,7 +168,8 @@ eng::Routine GameDirector::FadeLoadScreen() {
             co_return;
         }
         load_alpha_ = curve_dt_start_screen.Evaluate(t / kLoadScreenSeconds);
-        if (eng::Object* s = go_window_load_level.get()) ComponentFields::Set(*s, "CanvasGroup", "alpha", load_alpha_);
+        if (eng::Object* s = go_window_load_level.get())
+            ComponentFields::Set(*s, "CanvasGroup", "alpha", load_alpha_);
         co_await eng::next_frame();
         t += world().time().deltaTime;
     }
@@ -187,7 +194,8 @@ void GameDirector::ClearTakenStar() {
 void GameDirector::_onUpdateNumOfFinishedSimplePoint() {
     const auto stars = world().FindObjectsOfType<Star>();
     const int all = static_cast<int>(stars.size());
-    const int open = static_cast<int>(std::count_if(stars.begin(), stars.end(), [](Star* s) { return !s->IsFinished(); }));
+    const int open =
+        static_cast<int>(std::count_if(stars.begin(), stars.end(), [](Star* s) { return !s->IsFinished(); }));
     if (open == 0)
         if (EndLevelPoint* end = world().FindObjectOfType<EndLevelPoint>()) end->Open();
     if (UIGame* ui = ui_game.get()) ui->OnUpdateChekpoints(open, all);
@@ -211,9 +219,10 @@ void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
     switch (gameEvent) {
         case GameSessionEvent::BUBL_DIE: {
             if (end_scheduled_) break;
-            const bool offer = ContinueAllowed(Remote().GetValue("enable_reward_ad").BooleanValue(),
-                                               Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(),
-                                               GD::Instance().num_sessions, IsSavedInk, links.RewardedReady());
+            const bool offer =
+                ContinueAllowed(Remote().GetValue("enable_reward_ad").BooleanValue(),
+                                Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(),
+                                GD::Instance().num_sessions, IsSavedInk, links.RewardedReady());
             if (offer && ui_game)
                 ui_game->ShowContinueMenu();
             else
@@ -274,7 +283,8 @@ void GameDirector::_EndGame() {
     auto& links = SessionLinks::Get();
 
     const int32_t n = InterstitialCadence(Remote().GetValue("mult_of_sessions_for_inter_ads").LongValue());
-    if (gd.num_sessions % n == 0 && links.InterstitialReady() && links.showInterstitial) links.showInterstitial();
+    if (gd.num_sessions % n == 0 && links.InterstitialReady() && links.showInterstitial)
+        links.showInterstitial();
 
     MainDirector* md = MainDirector::Instance();
     LevelContainer* lc = md ? md->LevelCont() : nullptr;
@@ -331,7 +341,8 @@ eng::Routine GameDirector::ParticleGravity() {
                 for (const auto& c : o->components()) {
                     if (!c->type() || c->type()->name != "ParticleSystem") continue;
                     auto m = ComponentFields::Get(*c, "gravityModifier");
-                    if (m && m->is_number()) ComponentFields::Set(*c, "gravityModifier", -std::abs(m->get<float>()));
+                    if (m && m->is_number())
+                        ComponentFields::Set(*c, "gravityModifier", -std::abs(m->get<float>()));
                 }
             }
         }

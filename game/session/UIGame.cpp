@@ -11,7 +11,8 @@
 #include "game/session/SessionLinks.h"
 
 REGISTER_COMPONENT(UIGame, FIELD(txt_points), FIELD(icon_points), FIELD(frame_dangerous), FIELD(icon_stars),
-                   FIELD(txt_stars), FIELD(cvs_end_window), FIELD(cvs_continue_game), FIELD(btn_continue_game))
+                   FIELD(txt_stars), FIELD(cvs_end_window), FIELD(cvs_continue_game),
+                   FIELD(btn_continue_game))
 
 namespace {
 void Show(const eng::Ref<eng::Object>& o, bool on) {
@@ -30,7 +31,8 @@ void UIGame::Awake() {
     Show(cvs_end_window, false);
     Show(cvs_continue_game, false);
     if (eng::Object* b = btn_continue_game.get())
-        if (auto* button = b->GetComponent<eng::Button>()) button->AddListener([this] { OnContinuePressed(); });
+        if (auto* button = b->GetComponent<eng::Button>())
+            button->AddListener([this] { OnContinuePressed(); });
 }
 
 std::string UIGame::PointsText(int found, int all) {
@@ -63,7 +65,8 @@ void UIGame::OnTakenStar(int num) {
 
 void UIGame::SetColorFrameDangerous(eng::Color color) {
     frame_color_ = color;
-    if (eng::Object* f = frame_dangerous.get()) ComponentFields::Set(*f, "Image", "color", ComponentFields::ToJson(color));
+    if (eng::Object* f = frame_dangerous.get())
+        ComponentFields::Set(*f, "Image", "color", ComponentFields::ToJson(color));
 }
 
 void UIGame::ShowContinueMenu() {
@@ -79,6 +82,7 @@ void UIGame::OnContinuePressed() {
         UIGame* ui = self.get();
         if (!ui) return;
         Show(ui->btn_continue_game, false);
-        if (GameDirector* gd = GameDirector::instance.get()) gd->AddGameSessionEvent(GameSessionEvent::CONTINUE_GAME);
+        if (GameDirector* gd = GameDirector::instance.get())
+            gd->AddGameSessionEvent(GameSessionEvent::CONTINUE_GAME);
     });
 }

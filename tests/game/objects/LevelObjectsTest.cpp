@@ -14,7 +14,7 @@ namespace {
 
 TEST(StarCoinCode, TruncatesTowardsZeroAndKeepsTheSign) {
     const std::pair<eng::Vec2, const char*> cases[] = {
-        {{1.25f, -3.07f}, "L12-30"}, {{-0.05f, 0.09f}, "L00"}, {{-1, 2}, "L-1020"},
+        {{1.25f, -3.07f}, "L12-30"}, {{-0.05f, 0.09f}, "L00"},   {{-1, 2}, "L-1020"},
         {{0.19f, -0.19f}, "L1-1"},   {{123.456f, 7}, "L123470"},
     };
     for (auto [pos, code] : cases) EXPECT_EQ(StarCoin::MakeCode("L", pos), code) << pos.x << "," << pos.y;
@@ -33,9 +33,9 @@ TEST(TubeStep, EvenSpeedLegAndExactLanding) {
         p = TubeMoved::Step(p, p1, p2, toP1, flat, speed, 0.02f, &arrived);
         ++steps;
     }
-    EXPECT_EQ(p, p2);             // lands exactly
-    EXPECT_TRUE(toP1);            // and heads back
-    EXPECT_NEAR(steps, 100, 1);   // a leg takes 2 s
+    EXPECT_EQ(p, p2);            // lands exactly
+    EXPECT_TRUE(toP1);           // and heads back
+    EXPECT_NEAR(steps, 100, 1);  // a leg takes 2 s
     p = TubeMoved::Step(p, p1, p2, toP1, flat, speed, 0.02f);
     EXPECT_NEAR(p.x, 3.96f, 1e-5);
     // Equal points: no motion, no division by zero.
@@ -47,8 +47,9 @@ class LevelObjectsTest : public SessionTestFixture {};
 
 TEST_F(LevelObjectsTest, KinematicTubeOnceStopsAtItsFirstArrival) {
     eng::Json tube = At("kinematic_tube", 0, 0, "kt");
-    tube["overrides"] = {{"KinematicTubeMoved", {{"repeated", false}, {"first_p1", true},
-                                                 {"curve_move", {{"keys", {{0, 1}, {1, 1}}}}}}}};
+    tube["overrides"] = {
+        {"KinematicTubeMoved",
+         {{"repeated", false}, {"first_p1", true}, {"curve_move", {{"keys", {{0, 1}, {1, 1}}}}}}}};
     StartLevel("level_1", {tube});
     auto* mover = Named<KinematicTubeMoved>("kt");
     ASSERT_NE(mover, nullptr);
@@ -88,22 +89,29 @@ TEST_F(LevelObjectsTest, BlocksTakeTheThemeBackgroundAndATagAndMaskTheirPaint) {
     EXPECT_EQ(world->Find("tagged")->tag(), "Wall");
     auto color = ComponentFields::ColorOf(*ComponentFields::Get(*plain, "SpriteRenderer", "color"));
     EXPECT_EQ(color, eng::Color(0.1f, 0.2f, 0.3f, 0.85f));
-    EXPECT_EQ(ComponentFields::Get(*plain, "SpriteMask", "sprite"), ComponentFields::Get(*plain, "SpriteRenderer", "sprite"));
+    EXPECT_EQ(ComponentFields::Get(*plain, "SpriteMask", "sprite"),
+              ComponentFields::Get(*plain, "SpriteRenderer", "sprite"));
     EXPECT_EQ(ComponentFields::Get(*plain, "SpriteMask", "frontSortingOrder"), eng::Json(10));
     eng::Object* moving = world->Find("moving");
     EXPECT_EQ(moving->GetComponent<BlockSplashed>()->type, TypeBlockSplashed::DYNAMIC);
-    EXPECT_EQ(ComponentFields::Get(*moving, "SortingGroup", "sortingLayerName"), eng::Json("objects dynamic"));
+    EXPECT_EQ(ComponentFields::Get(*moving, "SortingGroup", "sortingLayerName"),
+              eng::Json("objects dynamic"));
 }
 
 // A body tagged `tag` dropped onto a trigger.
 eng::Json Dropper(const std::string& name, const std::string& tag, float x, float y) {
-    return {{"name", name}, {"tag", tag}, {"position", {x, y}},
-            {"components", {{{"type", "Rigidbody2D"}, {"gravityScale", 0}}, {{"type", "CircleCollider2D"}, {"radius", 0.3}}}}};
+    return {
+        {"name", name},
+        {"tag", tag},
+        {"position", {x, y}},
+        {"components",
+         {{{"type", "Rigidbody2D"}, {"gravityScale", 0}}, {{"type", "CircleCollider2D"}, {"radius", 0.3}}}}};
 }
 
 TEST_F(LevelObjectsTest, TriggersReactOnlyToTheBlobAndOnlyOnce) {
-    GameDirector* gd = StartLevel("level_1", {At("star", 0, 0, "star"), At("star_coin", 3, 0, "coin"),
-                                              At("EndPoint", 6, 0, "end"), Dropper("ball", "Untagged", 0, 0)});
+    GameDirector* gd =
+        StartLevel("level_1", {At("star", 0, 0, "star"), At("star_coin", 3, 0, "coin"),
+                               At("EndPoint", 6, 0, "end"), Dropper("ball", "Untagged", 0, 0)});
     Run(0.1);
     EXPECT_FALSE(Named<Star>("star")->IsFinished());
     // The blob enters the closed end point: nothing, and nothing remembered.

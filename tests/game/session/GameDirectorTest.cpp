@@ -26,7 +26,7 @@ TEST(GameDirectorRules, ContinueRuleInOrder) {
         {true, 2, 2, false, false, false},  // no rewarded video (ads absent)
         {false, 2, 2, false, true, false},
         {true, 1, 7, false, true, true},
-        {true, 0, 2, false, true, false},   // a broken cadence never offers
+        {true, 0, 2, false, true, false},  // a broken cadence never offers
         {true, -2, 2, false, true, false},
         {true, (int64_t{1} << 32) + 3, 6, false, true, true},  // narrowed to 32 bits: 3
     };
@@ -36,8 +36,15 @@ TEST(GameDirectorRules, ContinueRuleInOrder) {
 }
 
 TEST(GameDirectorRules, InterstitialCadenceBounds) {
-    const std::pair<int64_t, int32_t> cases[] = {{-7, 1}, {0, 1}, {1, 1}, {3, 3}, {19, 19}, {20, 4}, {1000, 4},
-                                                 {(int64_t{1} << 32) + 5, 5}, {(int64_t{1} << 32), 1}};
+    const std::pair<int64_t, int32_t> cases[] = {{-7, 1},
+                                                 {0, 1},
+                                                 {1, 1},
+                                                 {3, 3},
+                                                 {19, 19},
+                                                 {20, 4},
+                                                 {1000, 4},
+                                                 {(int64_t{1} << 32) + 5, 5},
+                                                 {(int64_t{1} << 32), 1}};
     for (auto [v, n] : cases) EXPECT_EQ(GameDirector::InterstitialCadence(v), n) << v;
 }
 
@@ -45,19 +52,23 @@ TEST(GameDirectorRules, AchievementRowsPerPlatform) {
     using G = GameServicesIDs;
     EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::Android, 4, 0, 1, false),
               std::vector<std::string>{G::achievement_4_levels_completed()});
-    EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::Android, 3, 0, 1, false), std::vector<std::string>{});
-    EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::Android, 25, 2, 1, false),
-              (std::vector<std::string>{G::achievement_4_levels_completed(), G::achievement_8_levels_completed(),
-                                        G::achievement_16_levels_completed(), G::achievement_20_levels_completed(),
-                                        G::achievement_master_i(), G::achievement_chapter_1_completed(),
-                                        G::achievement_chapter_2_completed()}));
+    EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::Android, 3, 0, 1, false),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        GameDirector::AchievementsFor(PlatformKind::Android, 25, 2, 1, false),
+        (std::vector<std::string>{G::achievement_4_levels_completed(), G::achievement_8_levels_completed(),
+                                  G::achievement_16_levels_completed(), G::achievement_20_levels_completed(),
+                                  G::achievement_master_i(), G::achievement_chapter_1_completed(),
+                                  G::achievement_chapter_2_completed()}));
     EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::Android, 60, 3, 1, false).size(), 11u);
     EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::IOS, 20, 1, 5, true),
               (std::vector<std::string>{"level_5", "levels_10", "levels_20"}));
     EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::IOS, 1, 0, 100, true),
               std::vector<std::string>{"games_100"});
-    EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::IOS, 45, 3, 200, false), std::vector<std::string>{});
-    EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::Desktop, 45, 3, 200, true), std::vector<std::string>{});
+    EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::IOS, 45, 3, 200, false),
+              std::vector<std::string>{});
+    EXPECT_EQ(GameDirector::AchievementsFor(PlatformKind::Desktop, 45, 3, 200, true),
+              std::vector<std::string>{});
 }
 
 TEST(GameDirectorRules, DangerFrameColour) {
@@ -92,8 +103,10 @@ TEST_F(GameDirectorTest, StartCountsTheSessionTurnsGravityDownAndShowsTheLoadScr
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(ComponentFields::Get(text->gameObject(), "Text", "text"), eng::Json("#3"));
     const SessionColors colors;
-    EXPECT_EQ(ComponentFields::ColorOf(*ComponentFields::Get(text->gameObject(), "Text", "color")), colors.bubl);
-    EXPECT_EQ(ComponentFields::ColorOf(*ComponentFields::Get(*ComponentFields::FindInChildren(*screen, "Image"), "color")),
+    EXPECT_EQ(ComponentFields::ColorOf(*ComponentFields::Get(text->gameObject(), "Text", "color")),
+              colors.bubl);
+    EXPECT_EQ(ComponentFields::ColorOf(
+                  *ComponentFields::Get(*ComponentFields::FindInChildren(*screen, "Image"), "color")),
               colors.bg);
 
     // The fade follows the curve over 1.5 s of game time; a pause holds it.
@@ -112,7 +125,8 @@ TEST_F(GameDirectorTest, StartCountsTheSessionTurnsGravityDownAndShowsTheLoadScr
 }
 
 TEST_F(GameDirectorTest, EndPointOpensWhenEveryCheckpointIsTaken) {
-    GameDirector* gd = StartLevel("level_2", {At("star", 1, 0, "s1"), At("star", 2, 0, "s2"), At("EndPoint", 5, 0, "end")});
+    GameDirector* gd =
+        StartLevel("level_2", {At("star", 1, 0, "s1"), At("star", 2, 0, "s2"), At("EndPoint", 5, 0, "end")});
     auto* end = Named<EndLevelPoint>("end");
     ASSERT_NE(end, nullptr);
     UIGame* ui = gd->ui_game.get();
@@ -137,8 +151,8 @@ TEST_F(GameDirectorTest, LevelWithoutCheckpointsOpensAtStartAndShowsNoCounter) {
 
 TEST_F(GameDirectorTest, GoalEndsTheSession1Point5SecondsLaterAndCreditsCoinsOnce) {
     GD::Instance().num_stars = 5;
-    GameDirector* gd = StartLevel("level_3", {At("star_coin", 1.25f, -3.07f, "c1"), At("star_coin", 2, 1, "c2"),
-                                              At("EndPoint", 5, 0, "end")});
+    GameDirector* gd = StartLevel("level_3", {At("star_coin", 1.25f, -3.07f, "c1"),
+                                              At("star_coin", 2, 1, "c2"), At("EndPoint", 5, 0, "end")});
     Named<StarCoin>("c1")->End();
     Named<StarCoin>("c2")->End();
     EXPECT_EQ(gd->codeTakenStars, (std::vector<std::string>{"level_312-30", "level_32010"}));
@@ -156,8 +170,8 @@ TEST_F(GameDirectorTest, GoalEndsTheSession1Point5SecondsLaterAndCreditsCoinsOnc
     EXPECT_EQ(scenes.back(), "level_4");  // LEVEL_COMPLETE moved on
 
     // The same level again: both coins are gone, and the codes were stored by this session's start.
-    GameDirector* again = StartLevel("level_3", {At("star_coin", 1.25f, -3.07f, "c1"), At("star_coin", 2, 1, "c2"),
-                                                 At("star_coin", 4, 4, "c3")});
+    GameDirector* again = StartLevel("level_3", {At("star_coin", 1.25f, -3.07f, "c1"),
+                                                 At("star_coin", 2, 1, "c2"), At("star_coin", 4, 4, "c3")});
     Frame();
     EXPECT_EQ(world->Find("c1"), nullptr);
     EXPECT_EQ(world->Find("c2"), nullptr);

@@ -23,9 +23,9 @@ protected:
             for (int i = 1; i <= 5; ++i) levels.push_back("level_" + std::to_string(c * 5 + i));
             chapters.push_back({{"levels", levels}});
         }
-        eng::Templates::Register("session_test_catalogue", {{"name", "LevelContainer"},
-                                                            {"components", {{{"type", "LevelContainer"},
-                                                                             {"chapters", chapters}}}}});
+        eng::Templates::Register("session_test_catalogue",
+                                 {{"name", "LevelContainer"},
+                                  {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
         eng::Templates::Register("session_test_main_director",
                                  {{"name", "MainDirector"},
                                   {"components",
@@ -46,8 +46,10 @@ protected:
     GameDirector* StartLevel(const std::string& levelId, eng::Json objects = eng::Json::array()) {
         GD::Instance().id_current_level = levelId;
         eng::Json all = eng::Json::array();
-        all.push_back({{"template", "level_base"},
-                       {"overrides", {{"Main Camera:GameDirector", {{"prefab_main_director", "session_test_main_director"}}}}}});
+        all.push_back(
+            {{"template", "level_base"},
+             {"overrides",
+              {{"Main Camera:GameDirector", {{"prefab_main_director", "session_test_main_director"}}}}}});
         for (auto& o : objects) all.push_back(o);
         std::string error;
         EXPECT_TRUE(eng::SceneLoader::LoadDocument(*world, {{"objects", all}}, levelId, &error)) << error;
