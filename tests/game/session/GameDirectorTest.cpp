@@ -193,8 +193,10 @@ TEST_F(GameDirectorTest, DeathWithoutAdsFailsTheSessionInEverySession) {
         gd->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
         EXPECT_FALSE(gd->ui_game->cvs_continue_game->activeSelf());
         EXPECT_TRUE(gd->level_failed);
+        eng::Ref<GameDirector> alive = gd->ref<GameDirector>();
         Run(1.6);
-        EXPECT_TRUE(gd->sessionEnded()) << session;
+        EXPECT_FALSE(alive) << session;  // the same level was loaded again
+        EXPECT_EQ(scenes.back(), "level_1");
     }
 }
 
@@ -218,12 +220,15 @@ TEST_F(GameDirectorTest, ContinueOfferedOnceWhenARewardedVideoIsReady) {
     EXPECT_EQ(revived, 1);
     EXPECT_TRUE(gd->IsSavedInk);
     EXPECT_FALSE(ui->btn_continue_game->activeSelf());  // and with it the countdown
+    eng::Ref<GameDirector> alive = gd->ref<GameDirector>();
     Run(4.0);
+    ASSERT_TRUE(alive);
     EXPECT_FALSE(gd->sessionEnded());
     gd->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);  // no second offer
     EXPECT_TRUE(gd->endScheduled());
     Run(1.6);
-    EXPECT_TRUE(gd->sessionEnded());
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(scenes.back(), "level_1");
 }
 
 TEST_F(GameDirectorTest, ContinueCountdownEndsTheSessionAfterItsTime) {
@@ -231,11 +236,13 @@ TEST_F(GameDirectorTest, ContinueCountdownEndsTheSessionAfterItsTime) {
     GD::Instance().num_sessions = 1;
     GameDirector* gd = StartLevel("level_1");
     gd->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
+    eng::Ref<GameDirector> alive = gd->ref<GameDirector>();
     Run(2.9);
+    ASSERT_TRUE(alive);
     EXPECT_FALSE(gd->sessionEnded());
     Run(0.2);
-    EXPECT_TRUE(gd->sessionEnded());
-    EXPECT_TRUE(gd->level_failed);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(scenes.back(), "level_1");  // failed: the same level again
 }
 
 TEST_F(GameDirectorTest, InterstitialEveryThirdSessionOnlyWhenReady) {
@@ -269,8 +276,9 @@ TEST_F(GameDirectorTest, SecondEndingEventIsIgnored) {
     Named<StarCoin>("c")->End();
     gd->AddGameSessionEvent(GameSessionEvent::BUBL_GET_END_POINT);
     gd->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
-    Run(1.6);
     EXPECT_FALSE(gd->level_failed);
+    Run(1.6);
+    EXPECT_EQ(scenes.back(), "level_2");  // completed
     EXPECT_EQ(GD::Instance().num_stars, 1);
 }
 
