@@ -6,6 +6,8 @@
 #include "game/objects/SplashSurface.h"
 #include "game/paint/ColorThemesManager.h"
 #include "game/paint/SplashDirector.h"
+#include "game/session/GameDirector.h"
+#include "game/session/GameSessionEvent.h"
 
 namespace {
 
@@ -59,6 +61,10 @@ BublLinks BublLinks::Defaults() {
             if (!c->IsDestroyed())
                 if (auto* s = dynamic_cast<SplashSurface*>(c.get())) return s;
         return nullptr;
+    };
+    l.bublDie = [] {
+        if (GameDirector* g = GameDirector::instance.get())
+            g->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
     };
     l.playSound = [](const std::string& name) {
         if (MainDirector* md = MainDirector::Instance())

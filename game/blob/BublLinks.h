@@ -1,8 +1,8 @@
 #pragma once
 // The blob's calls into the rest of the level: theme colours, paint, paintable blocks, the session's death
 // event, sounds and skins. Each starts linked to the real piece (the theme manager, the level's splash
-// director, the sounds director); those not built yet start empty, and an empty one means that piece is
-// absent from the level: the blob behaves as it does without it. Tests and level set-up may relink them.
+// director, the game director, the sounds director); the skin catalogue is not linked yet. An empty one
+// means that piece is absent from the level: the blob behaves as it does without it. Tests may relink them.
 #include <functional>
 #include <optional>
 #include <string>

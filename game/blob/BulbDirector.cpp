@@ -9,8 +9,30 @@
 #include "game/blob/BublLinks.h"
 #include "game/objects/Utils.h"
 #include "game/objects/Vector2Extension.h"
+#include "game/session/SessionLinks.h"
 
 REGISTER_COMPONENT(BulbDirector, FIELD(prefab_bulb))
+
+void BulbDirector::LinkSession() {
+    auto& links = SessionLinks::Get();
+    auto director = []() -> BulbDirector* {
+        eng::World* w = eng::World::current();
+        return w ? w->FindObjectOfType<BulbDirector>() : nullptr;
+    };
+    links.resurrectBlob = [director] {
+        if (BulbDirector* d = director()) d->ResurrectBubles();
+    };
+    links.noMovingTimely = [director] {
+        if (BulbDirector* d = director()) d->NoMovingTimely();
+    };
+    links.blobReachEnd = [](eng::Object& blob) {
+        if (Bubl* b = blob.GetComponent<Bubl>()) b->OnReachEnd();
+    };
+}
+
+namespace {
+const bool kSessionLinked = (BulbDirector::LinkSession(), true);
+}  // namespace
 
 void BulbDirector::Start() {
     eng::Vec2 pos = transform().position().xy();

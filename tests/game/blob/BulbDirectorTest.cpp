@@ -4,6 +4,7 @@
 
 #include "game/objects/Utils.h"
 #include "game/objects/Vector2Extension.h"
+#include "game/session/SessionLinks.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
@@ -198,6 +199,28 @@ TEST_F(Director, SleepingBlobDisabledDirectorAndEndedDirectorLeaveTheBlobAlone) 
     d->SetEnabled(true);
     d->OnDeadBuble();
     untouched("director ended");
+}
+
+TEST_F(Director, TheSessionReachesTheDirectorThroughItsLinks) {
+    SessionLinks::Reset();
+    BulbDirector::LinkSession();
+    MakeDirector({2, 2});
+    Bubl* b = blob();
+    auto& links = SessionLinks::Get();
+    ASSERT_TRUE(links.noMovingTimely && links.resurrectBlob && links.blobReachEnd);
+    links.noMovingTimely();
+    EXPECT_FALSE(d->enableMoving);
+    b->Dead();
+    links.resurrectBlob();
+    EXPECT_TRUE(b->gameObject().activeSelf());
+    links.blobReachEnd(b->gameObject());
+    for (int i = 0; i < 8; ++i) w.Frame(0.02f);
+    EXPECT_FALSE(d->current);
+    w.Destroy(&d->gameObject());
+    w.Frame(0.02f);
+    links.noMovingTimely();  // the level's director is gone: nothing happens
+    links.resurrectBlob();
+    SessionLinks::Reset();
 }
 
 TEST_F(Director, RevivesTheBlobAtTheStart) {
