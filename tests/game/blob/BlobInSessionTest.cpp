@@ -45,8 +45,9 @@ TEST_F(BlobInSession, PaintsTheBlockThenDiesOnTheDrillAndTheSessionFails) {
     EXPECT_FALSE(gd->endScheduled());
 
     eng::Input::State().TouchDown(0, {static_cast<float>(eng::Input::screenWidth()) - 1, 10});
-    Run(3.0);
-    EXPECT_FALSE(b->gameObject().activeSelf());  // rolled right into the drill
+    // Until it has rolled right into the drill (the failed session reloads the level 1.5 s later).
+    for (int i = 0; i < 180 && b->gameObject().activeSelf(); ++i) Frame();
+    EXPECT_FALSE(b->gameObject().activeSelf());
     EXPECT_TRUE(gd->endScheduled());
     EXPECT_TRUE(gd->level_failed);
 }
