@@ -14,7 +14,7 @@
 
 REGISTER_COMPONENT(UILevelMenu, FIELD(prefab_btn_level), FIELD(root_buttons), FIELD(txt_chapter),
                    FIELD(btn_nextChapter), FIELD(btn_prevChapter), FIELD(color_chapters),
-                   FIELD(color_level_locked))
+                   FIELD(color_level_locked), FIELD(color_level_current))
 
 namespace {
 constexpr int32_t kColumns = 4;
@@ -99,6 +99,8 @@ void UILevelMenu::AddButton(LevelContainer& lc, const std::string& id, int32_t k
     if (auto* face = o->GetComponent<eng::Image>()) {
         if (!open)
             face->color = color_level_locked;
+        else if (id == lc.id_currentLevel())
+            face->color = color_level_current;
         else if (!color_chapters.empty())
             face->color = color_chapters[static_cast<size_t>(index_current_chapter) % color_chapters.size()];
     }

@@ -28,6 +28,7 @@ public:
     eng::Ref<eng::Button> btn_prevChapter;
     std::vector<eng::Color> color_chapters;  // face of opened levels, by chapter index (wraps)
     eng::Color color_level_locked{0.55f, 0.52f, 0.72f, 1};
+    eng::Color color_level_current{0.24f, 0.86f, 0.52f, 1};  // the level the player is on
     int32_t index_current_chapter = 0;
 
     void Start() override;
