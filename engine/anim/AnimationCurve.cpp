@@ -5,18 +5,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/JsonNumbers.h"
+
 namespace eng {
 
 namespace {
 
-// JSON numbers are doubles: narrow them without the undefined out-of-range conversion.
-float SafeFloat(const nlohmann::json& j) {
-    double d = j.get<double>();
-    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
-    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
-}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);

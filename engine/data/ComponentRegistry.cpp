@@ -24,7 +24,8 @@ std::string ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
     }
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return "expected numbers, found " + std::string(j[i].type_name());
-        out[i] = j[i].get<float>();
+        out[i] = SafeFloat(j[i]);
+        if (!std::isfinite(out[i])) return "expected finite numbers";
     }
     return "";
 }

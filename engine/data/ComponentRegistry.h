@@ -7,7 +7,9 @@
 //
 // Editor fields must be accessible (public) members. A field type is readable from data when FieldTraits<T>
 // knows it; modules add traits for their own types (sprites, clips, curves) next to those types.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/JsonNumbers.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -73,8 +76,19 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         if (!j.is_number()) return JsonTypeError("a number", j);
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return JsonTypeError("a whole number", j);
+            // Range-checked: narrowing an out-of-range number is undefined.
+            if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max())
+                                       : (j.get<int64_t>() < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                                          (j.get<int64_t>() > 0 && static_cast<uint64_t>(j.get<int64_t>()) >
+                                                                       static_cast<uint64_t>(std::numeric_limits<T>::max()))))
+                return "number out of range";
+            v = j.get<T>();
+        } else {
+            double d = j.get<double>();
+            float f = SafeFloat(j);
+            if (!std::isfinite(f) || !std::isfinite(d)) return "expected a finite number";
+            v = static_cast<T>(d);
         }
-        v = j.get<T>();
         return "";
     }
     static Json Write(const T& v) { return v; }

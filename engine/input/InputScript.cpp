@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "engine/data/JsonNumbers.h"
 #include <sstream>
 #include <system_error>
 
@@ -13,14 +15,6 @@ namespace eng {
 
 namespace {
 
-// JSON numbers are doubles: narrow them without the undefined out-of-range conversion.
-float SafeFloat(const nlohmann::json& j) {
-    double d = j.get<double>();
-    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
-    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
-}
 
 std::nullopt_t Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);

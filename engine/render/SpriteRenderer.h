@@ -1,6 +1,7 @@
 #pragma once
 // Draws a sprite at its object's transform, tinted (alpha included), optionally mirrored, sorted by layer and
 // order, and optionally shown only inside (or outside) the sprite masks whose range holds it.
+#include "engine/core/Tintable.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRef.h"
 
@@ -17,10 +18,12 @@ struct EnumNames<SpriteDrawMode> {
     static constexpr const char* names[] = {"Simple"};
 };
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public Renderer, public Tintable {
 public:
     SpriteRef sprite;
     Color color = Color::White();
+    Color tint() const override { return color; }
+    void SetTint(const Color& c) override { color = c; }
     bool flipX = false;
     bool flipY = false;
     MaskInteraction maskInteraction = MaskInteraction::None;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/core/Tintable.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -31,7 +32,7 @@ struct EnumNames<TextAnchor> {
                                             "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
-class TextMesh : public Renderer {
+class TextMesh : public Renderer, public Tintable {
 public:
     ~TextMesh() override;
 
@@ -39,6 +40,8 @@ public:
     int fontSize = 32;  // pixels; 0 means 32
     float characterSize = 0.1f;
     Color color = Color::White();
+    Color tint() const override { return color; }
+    void SetTint(const Color& c) override { color = c; }
     TextAnchor anchor = TextAnchor::UpperLeft;
 
     // The text's rectangle in the object's space (world units), as of the last UpdateBounds.

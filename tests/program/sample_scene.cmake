@@ -18,3 +18,16 @@ foreach(expected
     message(FATAL_ERROR "trace lacks ${expected}:\n${trace}")
   endif()
 endforeach()
+
+# The same scene drawn offscreen: a PNG of the window's size.
+execute_process(COMMAND ${GLORBIT} --headless --scene sample --frames 60 --data-dir ${WORK}/data
+                        --screenshot ${WORK}/shot.png --window 270x480
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "glorbit --screenshot exited with ${rc}")
+endif()
+file(READ ${WORK}/shot.png head LIMIT 24 HEX)
+# PNG signature, then the IHDR width 270 (0x10e) and height 480 (0x1e0).
+if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000010e000001e0")
+  message(FATAL_ERROR "not a 270x480 PNG: ${head}")
+endif()

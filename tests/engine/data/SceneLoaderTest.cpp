@@ -143,6 +143,10 @@ TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
         {R"({"objects":[{"name":"A","components":[{"type":"Rigidbody2D","bodyType":"Floppy"}]}]})",
          "scenes/bad.json: object 'A': component 'Rigidbody2D': field 'bodyType': unknown value \"Floppy\" "
          "(one of Dynamic, Kinematic, Static)"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Mover","laps":9999999999}]}]})",
+         "scenes/bad.json: object 'A': component 'Mover': field 'laps': number out of range"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Mover","speed":1e300}]}]})",
+         "scenes/bad.json: object 'A': component 'Mover': field 'speed': expected a finite number"},
         {R"({"objects":[{"name":"A","position":[1]}]})",
          "scenes/bad.json: object 'A': field 'position': expected a list of 2-3 numbers"},
     };

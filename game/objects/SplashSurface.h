@@ -1,0 +1,15 @@
+#pragma once
+// What the splash director needs of a paintable block: whether it moves, and its object to ride on. The
+// block itself masks the paint to its shape (a sprite mask over the splash sprites' sorting range).
+#include "game/objects/TypeBlockSplashed.h"
+
+namespace eng {
+class Object;
+}
+
+class SplashSurface {
+public:
+    virtual ~SplashSurface() = default;
+    virtual TypeBlockSplashed SurfaceType() const = 0;
+    virtual eng::Object& SurfaceObject() = 0;
+};

@@ -1,0 +1,31 @@
+#include "game/session/BtnContinue.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/objects/ComponentFields.h"
+#include "game/services/SDKs.h"
+#include "game/session/GameDirector.h"
+
+REGISTER_COMPONENT(BtnContinue, FIELD(img_prougress))
+
+void BtnContinue::OnEnable() {
+    StartRoutine(Countdown());
+}
+
+eng::Routine BtnContinue::Countdown() {
+    SDKs::Create();
+    const float dt = static_cast<float>(
+        SDKs::Instance()->remoteConfig().GetValue("dt_enabling_reward_button").DoubleValue());
+    float v = 0;
+    // A broken remote time (0, negative) ends the offer in the next frame rather than never.
+    const bool broken = !(dt > 0);
+    for (;;) {
+        progress_ = v;
+        if (eng::Object* bar = img_prougress.get()) ComponentFields::Set(*bar, "Image", "fillAmount", v);
+        co_await eng::next_frame();
+        v = broken ? 2.0f : v + world().time().deltaTime / dt;
+        if (v > 1) break;
+    }
+    if (GameDirector* gd = GameDirector::instance.get()) gd->AddGameSessionEvent(GameSessionEvent::GAME_END);
+}

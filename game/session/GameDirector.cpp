@@ -1,0 +1,375 @@
+#include "game/session/GameDirector.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Trace.h"
+#include "game/audio/SoundsDirector.h"
+#include "game/core/MainDirector.h"
+#include "game/levels/LevelContainer.h"
+#include "game/objects/ComponentFields.h"
+#include "game/objects/DangerousObject.h"
+#include "game/objects/EndLevelPoint.h"
+#include "game/objects/Star.h"
+#include "game/objects/StarCoin.h"
+#include "game/persistence/GD.h"
+#include "game/services/GameCenterIDs.h"
+#include "game/services/GameServicesIDs.h"
+#include "game/services/SDKs.h"
+#include "game/session/UIGame.h"
+
+REGISTER_COMPONENT(GameDirector, FIELD(indexColorTheme), FIELD(prefab_ui_game), FIELD(prefab_ui_load_level),
+                   FIELD(curve_dt_start_screen), FIELD(prefab_main_director), FIELD(curve_flip))
+
+namespace {
+WrpRemoteConfig& Remote() {
+    SDKs::Create();
+    return SDKs::Instance()->remoteConfig();
+}
+}  // namespace
+
+// ---- the rules ----
+
+bool GameDirector::ContinueAllowed(bool enableRewardAd, int64_t multOfSessions, int32_t numSessions,
+                                   bool isSavedInk, bool rewardedReady) {
+    if (!enableRewardAd) return false;
+    const int32_t m = static_cast<int32_t>(multOfSessions);
+    if (m <= 0 || numSessions % m != 0) return false;
+    if (isSavedInk) return false;
+    return rewardedReady;
+}
+
+int32_t GameDirector::InterstitialCadence(int64_t remoteValue) {
+    const int32_t v = static_cast<int32_t>(remoteValue);
+    if (v < 1) return 1;
+    if (v >= 20) return 4;
+    return v;
+}
+
+std::vector<std::string> GameDirector::AchievementsFor(eng::PlatformKind platform, int32_t o, int32_t c,
+                                                       int32_t numRunning, bool gameCenterLoggedIn) {
+    std::vector<std::string> ids;
+    if (platform == eng::PlatformKind::Android) {
+        using G = GameServicesIDs;
+        const std::pair<bool, std::string (*)()> rows[] = {
+            {o >= 4, &G::achievement_4_levels_completed},
+            {o >= 8, &G::achievement_8_levels_completed},
+            {o >= 16, &G::achievement_16_levels_completed},
+            {o >= 20, &G::achievement_20_levels_completed},
+            {o >= 25, &G::achievement_master_i},
+            {o >= 35, &G::achievement_master_ii},
+            {o >= 45, &G::achievement_master_iii},
+            {o >= 55, &G::achievement_god},
+            {c >= 1, &G::achievement_chapter_1_completed},
+            {c >= 2, &G::achievement_chapter_2_completed},
+            {c >= 3, &G::achievement_chapter_3_completed},
+        };
+        for (const auto& [holds, id] : rows)
+            if (holds) ids.push_back(id());
+    } else if (platform == eng::PlatformKind::IOS && gameCenterLoggedIn) {
+        using C = GameCenterIDs;
+        const std::pair<bool, const char*> rows[] = {
+            {o >= 5, C::level_5},    {o >= 10, C::levels_10}, {o >= 20, C::levels_20},
+            {o >= 30, C::levels_30}, {o >= 40, C::levels_40}, {numRunning >= 100, C::games_100},
+        };
+        for (const auto& [holds, id] : rows)
+            if (holds) ids.emplace_back(id);
+    }
+    return ids;
+}
+
+eng::Color GameDirector::DangerColor(eng::Color f, float d) {
+    const float k = std::clamp((d - 0.5f) * 0.25f, 0.0f, 1.0f);
+    const float t = 1 - k;
+    const eng::Color r{1, 0, 0, 1};
+    return {f.r + t * (r.r - f.r), f.g + t * (r.g - f.g), f.b + t * (r.b - f.b),
+            (f.a + t * (1 - f.a)) * 0.8f};
+}
+
+std::string GameDirector::LoadScreenText(int32_t numberInChapter) {
+    std::string s("#");
+    s += std::to_string(numberInChapter);
+    return s;
+}
+
+void GameDirector::PlaySound(const std::string& name) {
+    if (MainDirector* md = MainDirector::Instance())
+        if (SoundsDirector* s = md->Sounds()) s->PLay(name);
+}
+
+SessionColors GameDirector::ColorCont() const {
+    return SessionLinks::Get().Colors();
+}
+
+// ---- start of the session ----
+
+void GameDirector::Awake() {
+    instance = ref<GameDirector>();
+    IsSavedInk = false;
+
+    // A level always starts with gravity down, even after a level that ended flipped.
+    auto& physics = eng::Physics2D::Of(world());
+    eng::Vec2 g = physics.gravity();
+    if (g.y > 0) physics.SetGravity({g.x, -g.y});
+
+    if (eng::Object* ui = eng::Instantiate(prefab_ui_game, &gameObject()))
+        if (UIGame* u = ui->GetComponentInChildren<UIGame>(true)) ui_game = u->ref<UIGame>();
+
+    if (!MainDirector::Instance()) {
+        if (eng::Object* o = eng::Instantiate(prefab_main_director))
+            if (MainDirector* md = o->GetComponent<MainDirector>()) md->Init();
+    }
+
+    RunLevel();
+    ComponentFields::Set(gameObject(), "Camera", "backgroundColor", ComponentFields::ToJson(ColorCont().bg));
+    _onUpdateNumOfFinishedSimplePoint();
+    ClearTakenStar();
+    StartRoutine(ParticleGravity());
+
+    GD& gd = GD::Instance();
+    gd.num_sessions += 1;
+    gd.Save();
+
+    for (DangerousObject* d : world().FindObjectsOfType<DangerousObject>())
+        dangerous_objects.push_back(d->ref<DangerousObject>());
+}
+
+void GameDirector::OnDestroy() {
+    if (instance.get() == this || !instance) instance.reset();
+}
+
+void GameDirector::RunLevel() {
+    eng::Object* screen = eng::Instantiate(prefab_ui_load_level);
+    if (!screen) return;
+    go_window_load_level = screen->ref();
+    const SessionColors colors = ColorCont();
+    if (eng::Component* image = ComponentFields::FindInChildren(*screen, "Image"))
+        ComponentFields::Set(*image, "color", ComponentFields::ToJson(colors.bg));
+    if (eng::Transform* t = screen->transform().Find("text_level")) {
+        int32_t n = 0;
+        if (MainDirector* md = MainDirector::Instance())
+            if (LevelContainer* lc = md->LevelCont()) n = lc->GetNumberLevel(lc->id_currentLevel());
+        ComponentFields::Set(t->gameObject(), "Text", "text", LoadScreenText(n));
+        ComponentFields::Set(t->gameObject(), "Text", "color", ComponentFields::ToJson(colors.bubl));
+    }
+    StartRoutine(FadeLoadScreen());
+}
+
+eng::Routine GameDirector::FadeLoadScreen() {
+    float t = 0;
+    for (;;) {
+        if (t >= kLoadScreenSeconds) {
+            HideBeginLevelScreen();
+            co_return;
+        }
+        load_alpha_ = curve_dt_start_screen.Evaluate(t / kLoadScreenSeconds);
+        if (eng::Object* s = go_window_load_level.get())
+            ComponentFields::Set(*s, "CanvasGroup", "alpha", load_alpha_);
+        co_await eng::next_frame();
+        t += world().time().deltaTime;
+    }
+}
+
+void GameDirector::HideBeginLevelScreen() {
+    if (eng::Object* s = go_window_load_level.get()) world().Destroy(s);
+    go_window_load_level.reset();
+}
+
+void GameDirector::ClearTakenStar() {
+    MainDirector* md = MainDirector::Instance();
+    for (StarCoin* coin : world().FindObjectsOfType<StarCoin>()) {
+        const std::string code = coin->code();
+        const bool* taken = GD::Instance().starsTaken.Find(code);
+        if (md ? md->IsStarTaken(code) : (taken && *taken)) world().Destroy(&coin->gameObject());
+    }
+}
+
+// ---- checkpoints and coins ----
+
+void GameDirector::_onUpdateNumOfFinishedSimplePoint() {
+    const auto stars = world().FindObjectsOfType<Star>();
+    const int all = static_cast<int>(stars.size());
+    const int open =
+        static_cast<int>(std::count_if(stars.begin(), stars.end(), [](Star* s) { return !s->IsFinished(); }));
+    if (open == 0)
+        if (EndLevelPoint* end = world().FindObjectOfType<EndLevelPoint>()) end->Open();
+    if (UIGame* ui = ui_game.get()) ui->OnUpdateChekpoints(open, all);
+}
+
+void GameDirector::_OnGetSimplePoint() {
+    if (UIGame* ui = ui_game.get()) ui->OnAddNewCheckpoint();
+    _onUpdateNumOfFinishedSimplePoint();
+}
+
+void GameDirector::TakenStarForSession(const std::string& code_star) {
+    codeTakenStars.push_back(code_star);
+    if (UIGame* ui = ui_game.get()) ui->OnTakenStar(static_cast<int>(codeTakenStars.size()));
+}
+
+// ---- the switchboard ----
+
+void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
+    eng::Trace::Write("session_event", {{"name", ToString(gameEvent)}});
+    auto& links = SessionLinks::Get();
+    switch (gameEvent) {
+        case GameSessionEvent::BUBL_DIE: {
+            if (end_scheduled_) break;
+            const bool offer =
+                ContinueAllowed(Remote().GetValue("enable_reward_ad").BooleanValue(),
+                                Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(),
+                                GD::Instance().num_sessions, IsSavedInk, links.RewardedReady());
+            if (offer && ui_game)
+                ui_game->ShowContinueMenu();
+            else
+                ScheduleEnd(true);
+            break;
+        }
+        case GameSessionEvent::BUBL_GET_END_POINT:
+            if (!end_scheduled_) ScheduleEnd(false);
+            break;
+        case GameSessionEvent::BUBL_GET_SIMPLE_POINT:
+            _OnGetSimplePoint();
+            break;
+        case GameSessionEvent::LESSON_BEGIN:
+            if (eng::Component* d = ComponentFields::Find(gameObject(), "BulbDirector")) d->SetEnabled(false);
+            if (MainDirector* md = MainDirector::Instance())
+                if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(0.5f, 0);
+            break;
+        case GameSessionEvent::LESSON_END:
+            if (eng::Component* d = ComponentFields::Find(gameObject(), "BulbDirector")) d->SetEnabled(true);
+            if (MainDirector* md = MainDirector::Instance())
+                if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(1, 1);
+            break;
+        case GameSessionEvent::BUBL_PUSH_IN_PORTAL:
+            if (links.noMovingTimely) links.noMovingTimely();
+            break;
+        case GameSessionEvent::FLIP_WORLD:
+            FlipCamera();
+            break;
+        case GameSessionEvent::CONTINUE_GAME:
+            continueGame();
+            break;
+        case GameSessionEvent::GAME_END:
+            if (ended_) break;
+            level_failed = true;
+            end_scheduled_ = true;
+            _EndGame();
+            break;
+    }
+}
+
+void GameDirector::ScheduleEnd(bool failed) {
+    level_failed = failed;
+    end_scheduled_ = true;
+    Invoke([this] { _EndGame(); }, kEndDelay);
+}
+
+void GameDirector::continueGame() {
+    if (auto& resurrect = SessionLinks::Get().resurrectBlob) resurrect();
+    IsSavedInk = true;
+}
+
+// ---- end of the session ----
+
+void GameDirector::_EndGame() {
+    if (ended_) return;
+    ended_ = true;
+    GD& gd = GD::Instance();
+    auto& links = SessionLinks::Get();
+
+    const int32_t n = InterstitialCadence(Remote().GetValue("mult_of_sessions_for_inter_ads").LongValue());
+    if (gd.num_sessions % n == 0 && links.InterstitialReady() && links.showInterstitial)
+        links.showInterstitial();
+
+    MainDirector* md = MainDirector::Instance();
+    LevelContainer* lc = md ? md->LevelCont() : nullptr;
+    const int32_t o = lc ? lc->GetOrderNumberLevelCurrent() : 0;
+    const int32_t c = lc ? lc->GetIndexOfChapterOfCurrentLevel() : 0;
+    if (SDKs* sdk = SDKs::Instance()) {
+        const auto platform = eng::Platform::Current();
+        for (const std::string& id :
+             AchievementsFor(platform, o, c, gd.num_running_of_game, sdk->gameCenter().IsLoggedIn())) {
+            if (platform == eng::PlatformKind::Android)
+                sdk->gameServices().UnlockAchievement(id);
+            else
+                sdk->gameCenter().UnlockAchievement(id);
+        }
+    }
+
+    if (!md) {
+        eng::Log::Error("game director: no main director to hand the session's end to");
+        return;
+    }
+    if (!level_failed) {
+        md->stars(md->stars() + static_cast<int32_t>(codeTakenStars.size()));
+        for (const std::string& code : codeTakenStars) md->TakeStar(code);
+        md->AddGameEvent(GameEvent::LEVEL_COMPLETE);
+    } else {
+        md->AddGameEvent(GameEvent::LEVEL_FAILED);
+    }
+}
+
+// ---- session effects ----
+
+void GameDirector::Update() {
+    UpdateDangerFrame();
+}
+
+void GameDirector::UpdateDangerFrame() {
+    UIGame* ui = ui_game.get();
+    if (!ui) return;
+    eng::Object* blob = world().FindWithTag("Bubl");
+    if (!blob) return;
+    const eng::Vec3 p = blob->transform().position();
+    float d = 10000;
+    for (const auto& r : dangerous_objects)
+        if (DangerousObject* o = r.get()) d = std::min(d, (o->transform().position() - p).Length());
+    ui->SetColorFrameDangerous(DangerColor(ColorCont().frame, d));
+}
+
+eng::Routine GameDirector::ParticleGravity() {
+    for (;;) {
+        const bool flip = eng::Physics2D::Of(world()).gravity().y > 0;
+        if (flip) {
+            for (const auto& o : world().objects()) {
+                if (o->IsDestroyed()) continue;
+                for (const auto& c : o->components()) {
+                    if (!c->type() || c->type()->name != "ParticleSystem") continue;
+                    auto m = ComponentFields::Get(*c, "gravityModifier");
+                    if (m && m->is_number())
+                        ComponentFields::Set(*c, "gravityModifier", -std::abs(m->get<float>()));
+                }
+            }
+        }
+        co_await eng::wait(0.2f);
+    }
+}
+
+void GameDirector::FlipCamera() {
+    StartRoutine(FlipAnimation());
+}
+
+eng::Routine GameDirector::FlipAnimation() {
+    const float from = 1, to = -1;
+    const float sign_dir = to - from < 0 ? -1.0f : 1.0f;
+    const float speed = sign_dir * 6.6666665f;
+    auto& links = SessionLinks::Get();
+    float cur = from;
+    if (links.flipView) links.flipView(true, from);
+    for (;;) {
+        co_await eng::next_frame();
+        cur += world().time().deltaTime * speed;
+        if (cur < to) break;
+        const float p = 1 - std::clamp(std::abs(cur - to) * 0.5f, 0.0f, 1.0f);
+        const float k_time = curve_flip.Evaluate(p);
+        if (links.flipView) links.flipView(false, cur * k_time);
+    }
+    if (links.flipView) links.flipView(false, -1);
+    auto& physics = eng::Physics2D::Of(world());
+    physics.SetGravity(physics.gravity() * -1.0f);
+}
