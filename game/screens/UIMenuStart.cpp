@@ -1,9 +1,11 @@
 #include "game/screens/UIMenuStart.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/audio/SoundsDirector.h"
 #include "game/core/MainDirector.h"
 
-REGISTER_COMPONENT(UIMenuStart, FIELD(btn_play), FIELD(btn_share), FIELD(btn_shop))
+REGISTER_COMPONENT(UIMenuStart, FIELD(btn_play), FIELD(btn_share), FIELD(btn_shop), FIELD(btn_sound_on_off),
+                   FIELD(img_sound_on_off), FIELD(sp_sound_on), FIELD(sp_sound_off))
 
 namespace {
 void Bind(const eng::Ref<eng::Button>& b, GameEvent e) {
@@ -12,10 +14,34 @@ void Bind(const eng::Ref<eng::Button>& b, GameEvent e) {
             if (MainDirector* md = MainDirector::Instance()) md->AddGameEvent(e);
         });
 }
+
+SoundsDirector* Sounds() {
+    MainDirector* md = MainDirector::Instance();
+    return md ? md->Sounds() : nullptr;
+}
 }  // namespace
 
 void UIMenuStart::Start() {
-    Bind(btn_play, GameEvent::REQ_OPEN_MENU_LEVEL);
+    if (btn_play) btn_play->AddListener([this] { StartGame(); });
     Bind(btn_share, GameEvent::REQ_SHARING_LEVEL);
     Bind(btn_shop, GameEvent::REQ_OPEN_SHOP);
+    if (btn_sound_on_off) btn_sound_on_off->AddListener([this] { SoundOnOff(); });
+    SoundsDirector* s = Sounds();
+    ShowSoundState(s ? s->sound_on : true);
+}
+
+void UIMenuStart::StartGame() {
+    if (MainDirector* md = MainDirector::Instance()) md->AddGameEvent(GameEvent::REQ_OPEN_MENU_LEVEL);
+}
+
+void UIMenuStart::SoundOnOff() {
+    SoundsDirector* s = Sounds();
+    if (!s) return;
+    bool was = s->sound_on;
+    s->TurnSound(!was);
+    ShowSoundState(!was);
+}
+
+void UIMenuStart::ShowSoundState(bool on) {
+    if (img_sound_on_off) img_sound_on_off->sprite = on ? sp_sound_on : sp_sound_off;
 }

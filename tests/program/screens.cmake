@@ -1,0 +1,96 @@
+# The front-end screens through the real binary, driven by touches at the buttons' screen positions:
+# intro -> start screen -> play -> level menu -> level 1 starts; and the level menu's back button.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run_glorbit trace input)
+  file(REMOVE_RECURSE ${WORK}/data)
+  execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data --trace ${WORK}/${trace}
+                          --input ${WORK}/${input} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "glorbit ${ARGN} exited with ${rc}")
+  endif()
+  file(READ ${WORK}/${trace} text)
+  set(trace_text "${text}" PARENT_SCOPE)
+endfunction()
+
+# The position in the trace of the first line matching `regex` after `from`, or -1.
+function(find_after text from regex out)
+  string(SUBSTRING "${text}" ${from} -1 rest)
+  string(REGEX MATCH "${regex}" hit "${rest}")
+  if(NOT hit)
+    set(${out} -1 PARENT_SCOPE)
+    return()
+  endif()
+  string(FIND "${rest}" "${hit}" at)
+  math(EXPR at "${at} + ${from}")
+  set(${out} ${at} PARENT_SCOPE)
+endfunction()
+
+# Expects the regexes in this order in the trace.
+function(expect_sequence text)
+  set(at 0)
+  foreach(regex IN LISTS ARGN)
+    find_after("${text}" ${at} "${regex}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "missing ${regex} (in order) in:\n${text}")
+    endif()
+    math(EXPR at "${found} + 1")
+  endforeach()
+endfunction()
+
+function(tap_script file)
+  set(json "[")
+  set(sep "")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args t x y)
+    set(json "${json}${sep}{\"t\": ${t}, \"touch\": [${x}, ${y}]}, {\"t\": ${t}.05, \"release\": true}")
+    set(sep ", ")
+  endwhile()
+  file(WRITE ${WORK}/${file} "${json}]")
+endfunction()
+
+set(scene "\"kind\":\"scene\",\"name\"")
+set(event "\"kind\":\"game_event\",\"name\"")
+
+# Screen positions (pixels, origin bottom-left) at 540x960; at 1080x1920 they double.
+#   play button (0, -160) from the centre; level 1 in the grid's top-left cell; back button at the top left.
+foreach(window 540x960 1080x1920)
+  if(window STREQUAL "540x960")
+    set(k 1)
+  else()
+    set(k 2)
+  endif()
+  math(EXPR play_x "270 * ${k}")
+  math(EXPR play_y "400 * ${k}")
+  math(EXPR level_x "93 * ${k}")
+  math(EXPR level_y "555 * ${k}")
+  math(EXPR back_x "60 * ${k}")
+  math(EXPR back_y "900 * ${k}")
+
+  # Play, then level 1: the level menu makes it current and asks for the game.
+  tap_script(play_${window}.json 2 ${play_x} ${play_y} 3 ${level_x} ${level_y})
+  run_glorbit(play_${window}.jsonl play_${window}.json --seconds 4 --window ${window})
+  expect_sequence("${trace_text}" "${scene}:\"intro\"" "\"t\":1\\.5[0-9]*,${scene}:\"ui_start\""
+                  "\"t\":2\\.05,${event}:\"REQ_OPEN_MENU_LEVEL\"" "${scene}:\"ui_levels_menu\""
+                  "\"t\":3\\.3[0-9]*,${event}:\"REQ_START_GAME\"")
+
+  # Play, then back: the start screen again.
+  tap_script(back_${window}.json 2 ${play_x} ${play_y} 3 ${back_x} ${back_y})
+  run_glorbit(back_${window}.jsonl back_${window}.json --seconds 4 --window ${window})
+  expect_sequence("${trace_text}" "${scene}:\"ui_levels_menu\"" "${event}:\"REQ_BACK\"" "${scene}:\"ui_start\"")
+  string(FIND "${trace_text}" "REQ_START_GAME" started)
+  if(NOT started EQUAL -1)
+    message(FATAL_ERROR "the back button started a level:\n${trace_text}")
+  endif()
+endforeach()
+
+# A tap beside every button on the start screen changes nothing.
+tap_script(miss.json 2 270 650)
+run_glorbit(miss.jsonl miss.json --seconds 3)
+string(FIND "${trace_text}" "\"kind\":\"game_event\"" any_event)
+if(NOT any_event EQUAL -1)
+  message(FATAL_ERROR "a tap on empty space raised an event:\n${trace_text}")
+endif()
