@@ -3,6 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "engine/render/Texture.h"
 
 using namespace eng;
 using rtest::Near;
