@@ -12,8 +12,9 @@ namespace eng {
 namespace {
 
 // Packs the cells in `order` into pages of w x h, at most maxPages of them; false when one does not fit.
-bool Shelves(std::span<const PixelSize> sizes, const std::vector<size_t>& order, int w, int h, int padding,
-             size_t maxPages, SpriteAtlas::Packing& out) {
+// Cells larger than maxPage a side are left out (they keep their own textures).
+bool Shelves(std::span<const PixelSize> sizes, const std::vector<size_t>& order, int w, int h, int maxPage,
+             int padding, size_t maxPages, SpriteAtlas::Packing& out) {
     struct Shelf {
         int page, y, height, x;
     };
@@ -23,10 +24,8 @@ bool Shelves(std::span<const PixelSize> sizes, const std::vector<size_t>& order,
     out.pages.clear();
     for (size_t i : order) {
         int cw = sizes[i].width + 2 * padding, ch = sizes[i].height + 2 * padding;
-        if (cw > w || ch > h) {
-            if (maxPages == 1) return false;
-            continue;  // keeps its own texture
-        }
+        if (cw > maxPage || ch > maxPage) continue;
+        if (cw > w || ch > h) return false;
         Shelf* at = nullptr;
         for (Shelf& s : shelves)
             if (s.height >= ch && s.x + cw <= w) {
@@ -77,11 +76,11 @@ SpriteAtlas::Packing SpriteAtlas::Pack(std::span<const PixelSize> sizes, int max
     if (tries.empty() || tries.back().width != maxPage || tries.back().height != maxPage)
         tries.push_back({maxPage, maxPage});
     for (PixelSize t : tries)
-        if (Shelves(sizes, order, t.width, t.height, padding, 1, out)) {
-            out.pages = {t};
+        if (Shelves(sizes, order, t.width, t.height, maxPage, padding, 1, out)) {
+            if (!out.pages.empty()) out.pages = {t};
             return out;
         }
-    Shelves(sizes, order, maxPage, maxPage, padding, sizes.size(), out);
+    Shelves(sizes, order, maxPage, maxPage, maxPage, padding, sizes.size(), out);
     return out;
 }
 
