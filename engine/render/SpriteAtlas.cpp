@@ -84,8 +84,8 @@ SpriteAtlas::Packing SpriteAtlas::Pack(std::span<const PixelSize> sizes, int max
     return out;
 }
 
-void SpriteAtlas::Blit(std::vector<uint8_t>& page, PixelSize ps, const uint8_t* rgba, PixelSize size, int x, int y,
-                       int padding) {
+void SpriteAtlas::Blit(std::vector<uint8_t>& page, PixelSize ps, const uint8_t* rgba, PixelSize size, int x,
+                       int y, int padding) {
     if (size.width <= 0 || size.height <= 0) return;
     for (int r = -padding; r < size.height + padding; ++r) {
         int py = y + r;
@@ -96,7 +96,8 @@ void SpriteAtlas::Blit(std::vector<uint8_t>& page, PixelSize ps, const uint8_t* 
             if (px < 0 || px >= ps.width) continue;
             int sc = std::clamp(c, 0, size.width - 1);
             const uint8_t* s = rgba + (static_cast<size_t>(sr) * size.width + sc) * 4;
-            std::copy(s, s + 4, page.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(py) * ps.width + px) * 4));
+            std::copy(s, s + 4,
+                      page.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(py) * ps.width + px) * 4));
         }
     }
 }
@@ -140,7 +141,9 @@ void SpriteAtlas::Build(int page) {
                 for (int x = 0; x < im.size.width; ++x) {
                     int sx = x * w / im.size.width, sy = y * h / im.size.height;
                     const uint8_t* s = data + (static_cast<size_t>(sy) * w + sx) * 4;
-                    std::copy(s, s + 4, scaled.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(y) * im.size.width + x) * 4));
+                    std::copy(s, s + 4,
+                              scaled.begin() +
+                                  static_cast<ptrdiff_t>((static_cast<size_t>(y) * im.size.width + x) * 4));
                 }
             Blit(px, pg.size, scaled.data(), im.size, slots_[i].x, slots_[i].y, padding_);
         }

@@ -23,8 +23,8 @@ public:
     static constexpr int kMaxPageSize = 2048;
     static constexpr int kPadding = 2;
 
-    // Where an image went: its top-left pixel in its page (rows top-down, as uploaded). page -1: too large for
-    // a page, the image keeps a texture of its own.
+    // Where an image went: its top-left pixel in its page (rows top-down, as uploaded). page -1: too large
+    // for a page, the image keeps a texture of its own.
     struct Slot {
         int page = -1;
         int x = 0, y = 0;
@@ -40,8 +40,8 @@ public:
 
     // Copies an image (rgba rows top-down) into a page at (x, y) and repeats its edge pixels `padding` pixels
     // outwards (corners take the corner pixel).
-    static void Blit(std::vector<uint8_t>& page, PixelSize pageSize, const uint8_t* rgba, PixelSize size, int x,
-                     int y, int padding);
+    static void Blit(std::vector<uint8_t>& page, PixelSize pageSize, const uint8_t* rgba, PixelSize size,
+                     int x, int y, int padding);
 
     struct Image {
         std::string path;  // relative to the asset roots

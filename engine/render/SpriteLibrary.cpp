@@ -67,7 +67,8 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
     // One atlas per manifest: its sprites share as few page textures as they fit in.
     auto atlas = std::make_shared<SpriteAtlas>(std::move(images));
     for (size_t i = 0; i < entries.size(); ++i)
-        sprites_[entries[i].name] = std::make_shared<Sprite>(entries[i].name, atlas, i, entries[i].ppu, entries[i].pivot);
+        sprites_[entries[i].name] =
+            std::make_shared<Sprite>(entries[i].name, atlas, i, entries[i].ppu, entries[i].pivot);
     atlases_.push_back(std::move(atlas));
     return static_cast<int>(entries.size());
 }

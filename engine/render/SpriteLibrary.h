@@ -2,10 +2,10 @@
 // Sprites by name. The art manifest (assets/art/sprites.json) lists them:
 //   {"version": 1, "sprites": {"<name>": {"svg": "...", "size": [w, h], "pixelsPerUnit": p, "pivot": [x,
 //   y]}}}
-// and the build renders each to sprites/<name>.png under the generated assets. A manifest's sprites are packed
-// into atlas pages (SpriteAtlas) when it is read, so sprites of different images batch together; the pages
-// are uploaded when first drawn. Sprites made in code (tests, generated art) are added by name, keep their
-// own textures and win over the manifest.
+// and the build renders each to sprites/<name>.png under the generated assets. A manifest's sprites are
+// packed into atlas pages (SpriteAtlas) when it is read, so sprites of different images batch together; the
+// pages are uploaded when first drawn. Sprites made in code (tests, generated art) are added by name, keep
+// their own textures and win over the manifest.
 #include <map>
 #include <memory>
 #include <set>

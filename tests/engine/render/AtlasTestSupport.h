@@ -60,7 +60,8 @@ public:
         for (const TestImage& im : images) {
             std::string path = (dir_ / "sprites" / (im.name + ".png")).string();
             if (!im.rgba.empty()) {  // an image without pixels stays missing
-                EXPECT_TRUE(stbi_write_png(path.c_str(), im.width, im.height, 4, im.rgba.data(), im.width * 4));
+                EXPECT_TRUE(
+                    stbi_write_png(path.c_str(), im.width, im.height, 4, im.rgba.data(), im.width * 4));
             }
             doc["sprites"][im.name] = {{"size", {im.width, im.height}}, {"pixelsPerUnit", im.pixelsPerUnit}};
         }

@@ -165,9 +165,10 @@ TEST_F(SpriteAtlasDrawTest, ManifestSpritesShareOnePageAndDrawWithoutBleeding) {
     for (int i = 0; i < 3; ++i) {
         int cx = 30 + 70 * i;
         // Just inside each edge and corner of the 48-pixel square centred on (cx, 100).
-        const int pts[][2] = {{cx - 23, 100}, {cx + 22, 100}, {cx, 77},      {cx, 122},
+        const int pts[][2] = {{cx - 23, 100}, {cx + 22, 100}, {cx, 77},       {cx, 122},
                               {cx - 23, 77},  {cx + 22, 122}, {cx - 23, 122}, {cx + 22, 77}};
-        for (const auto& p : pts) EXPECT_PRED3(Near, f.At(p[0], p[1]), want[i], 3) << i << " at " << p[0] << "," << p[1];
+        for (const auto& p : pts)
+            EXPECT_PRED3(Near, f.At(p[0], p[1]), want[i], 3) << i << " at " << p[0] << "," << p[1];
     }
     EXPECT_PRED3(Near, f.At(100, 170), (Rgba{255, 255, 255, 255}), 3);  // the missing one
     EXPECT_LE(rs->lastStats().batchDrawCalls, 1);
@@ -176,7 +177,8 @@ TEST_F(SpriteAtlasDrawTest, ManifestSpritesShareOnePageAndDrawWithoutBleeding) {
 TEST_F(SpriteAtlasDrawTest, MaskedAtlasSpriteDrawsOnlyInsideItsMask) {
     // The mask's disc and the paint's square are neighbours on one page, the square fully opaque: a mask
     // sampling outside its own rectangle would let paint through at its corners.
-    std::vector<rtest::TestImage> images = {rtest::Disc("t_disc", 32, 14), rtest::Solid("t_square", 32, 32, 255, 255, 255)};
+    std::vector<rtest::TestImage> images = {rtest::Disc("t_disc", 32, 14),
+                                            rtest::Solid("t_square", 32, 32, 255, 255, 255)};
     for (auto& im : images) im.pixelsPerUnit = 32.0f / 80.0f;  // 80 pixels wide: the disc's radius is 35
     rtest::TempSprites sprites(images);
     auto disc = SpriteLibrary::Get().Find("t_disc"), square = SpriteLibrary::Get().Find("t_square");
@@ -204,9 +206,9 @@ TEST_F(SpriteAtlasDrawTest, MaskedAtlasSpriteDrawsOnlyInsideItsMask) {
         Rgba want;
     };
     const Probe probes[] = {
-        {100, 100, kRed}, {130, 100, kRed}, {100, 69, kRed}, {76, 124, kRed},  // inside the disc
-        {136, 136, kBlue}, {64, 64, kBlue}, {137, 63, kBlue},                  // its rectangle's corners
-        {150, 100, kBlue}, {100, 45, kBlue}, {20, 20, kBlue},                  // past the mask
+        {100, 100, kRed},  {130, 100, kRed}, {100, 69, kRed},  {76, 124, kRed},  // inside the disc
+        {136, 136, kBlue}, {64, 64, kBlue},  {137, 63, kBlue},                   // its rectangle's corners
+        {150, 100, kBlue}, {100, 45, kBlue}, {20, 20, kBlue},                    // past the mask
     };
     for (const Probe& p : probes) EXPECT_PRED3(Near, f.At(p.x, p.y), p.want, 3) << p.x << "," << p.y;
 }
@@ -258,7 +260,8 @@ protected:
     static std::vector<std::string> SplashNames() {
         std::vector<std::string> out;
         for (const char* size : {"small", "medium", "big"})
-            for (int v = 1; v <= 3; ++v) out.push_back(std::string("splash_") + size + "_" + std::to_string(v));
+            for (int v = 1; v <= 3; ++v)
+                out.push_back(std::string("splash_") + size + "_" + std::to_string(v));
         return out;
     }
 };
@@ -290,7 +293,8 @@ TEST_F(PaintedLevelTest, NineSplashSpritesUnderFortyMasksDrawInAHandfulOfCalls) 
     std::vector<SpriteRef> separate;
     for (const auto& s : splashes) {
         own.push_back(Texture::FromFile(Assets::Find("sprites/" + s->name() + ".png")->string()));
-        separate.push_back(SpriteRef(Sprite::FromTexture(s->name() + "_own", own.back(), s->pixelsPerUnit())));
+        separate.push_back(
+            SpriteRef(Sprite::FromTexture(s->name() + "_own", own.back(), s->pixelsPerUnit())));
     }
     Build(separate, block);
     RenderFrame();

@@ -148,7 +148,8 @@ TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
         Rect tr = s->textureRect();
         EXPECT_EQ(tr.width, s->rect().width) << n;
         EXPECT_EQ(tr.height, s->rect().height) << n;
-        EXPECT_TRUE(tr.x >= 0 && tr.y >= 0 && tr.x + tr.width <= t->Width() && tr.y + tr.height <= t->Height())
+        EXPECT_TRUE(tr.x >= 0 && tr.y >= 0 && tr.x + tr.width <= t->Width() &&
+                    tr.y + tr.height <= t->Height())
             << n;
         // The whole project fits one page: every sprite draws from the same texture.
         EXPECT_EQ(t, SpriteLibrary::Get().Find(names.front())->texture()) << n;
