@@ -1,7 +1,9 @@
 // A paint-heavy level through the world renderers: 40 blocks, each a sprite under its own sprite mask, and
 // 3,000 splash SpriteRenderers limited by them. 30 blocks are static (their masks take the "splash static"
 // range, their splashes are plain objects); 10 are dynamic and turn every frame (a sorting group each, the
-// splashes are their children, so 750 splash bounds are recomputed per frame).
+// splashes are their children, so 750 splash bounds are recomputed per frame). The "nine splashes" cases
+// draw the splashes from the project's 9 splash sprites interleaved in sorting order, each on its own
+// texture (as before the atlas) or from the sprite library's atlas page.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,11 +15,13 @@
 #include "BenchDevice.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -43,9 +47,12 @@ struct Level {
     RenderSystem* rs = nullptr;
     std::vector<Object*> dynamicBlocks;
     std::shared_ptr<Texture> disc, block;
+    std::vector<std::shared_ptr<Texture>> own;
 };
 
-std::unique_ptr<Level> Build(GraphicsDevice* device) {
+enum class Splashes { OneDisc, NineOwnTextures, NineFromAtlas };
+
+std::unique_ptr<Level> Build(GraphicsDevice* device, Splashes kind = Splashes::OneDisc) {
     auto lv = std::make_unique<Level>();
     SortingLayers::LoadFromAssets();
     lv->world = std::make_unique<World>();
@@ -57,6 +64,24 @@ std::unique_ptr<Level> Build(GraphicsDevice* device) {
     lv->block = device ? Texture::FromPixels(16, 16, white.data()) : nullptr;
     SpriteRef splat(Sprite::FromTexture("bench_splat", lv->disc, 64));
     SpriteRef blockSprite(Sprite::FromTexture("bench_block", lv->block, 16));
+    std::vector<SpriteRef> splashes{splat};
+    if (kind != Splashes::OneDisc) {
+        splashes.clear();
+        for (const char* size : {"small", "medium", "big"})
+            for (int v = 1; v <= 3; ++v) {
+                auto s = SpriteLibrary::Get().Find(std::string("splash_") + size + "_" + std::to_string(v));
+                if (!s) return nullptr;
+                if (kind == Splashes::NineOwnTextures) {
+                    auto path = Assets::Find("sprites/" + s->name() + ".png");
+                    if (!path) return nullptr;
+                    lv->own.push_back(Texture::FromFile(path->string()));
+                    s = Sprite::FromTexture(s->name() + "_own", lv->own.back(), s->pixelsPerUnit());
+                }
+                splashes.emplace_back(s);
+            }
+        // Blocks from the atlas as well (they are in the manifest).
+        if (kind == Splashes::NineFromAtlas) blockSprite = SpriteRef::Named("block");
+    }
 
     Object* cam = lv->world->CreateObject("Main Camera");
     cam->SetTag("MainCamera");
@@ -95,9 +120,10 @@ std::unique_ptr<Level> Build(GraphicsDevice* device) {
             float size = rnd.Range(0.2f, 0.6f);
             s->transform().SetPosition(p);
             s->transform().SetRotation(rnd.Range(0.0f, 360.0f));
-            s->transform().SetLocalScale(Vec2(size, size));
+            // The disc is 0.2..0.6 units at this scale; the project's splashes are 0.5..1 units already.
+            if (kind == Splashes::OneDisc) s->transform().SetLocalScale(Vec2(size, size));
             auto* ss = s->AddComponent<SpriteRenderer>();
-            ss->sprite = splat;
+            ss->sprite = splashes[static_cast<size_t>(k + i) % splashes.size()];
             ss->color = Color(rnd.Range(0.0f, 1.0f), rnd.Range(0.0f, 1.0f), rnd.Range(0.0f, 1.0f), 1);
             ss->sortingLayerName = "splash static";
             ss->sortingOrder = 1 + k % 10;
@@ -124,7 +150,11 @@ void BM_RenderSystemPaintFrame(benchmark::State& state) {
         return;
     }
     dev->Resize(540, 960);
-    auto lv = Build(dev);
+    auto lv = Build(dev, static_cast<Splashes>(state.range(0)));
+    if (!lv) {
+        state.SkipWithError("the project's splash sprites are not built");
+        return;
+    }
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -141,6 +171,10 @@ void BM_RenderSystemPaintFrame(benchmark::State& state) {
     state.counters["median_ms"] = Median(ms);
 }
 BENCHMARK(BM_RenderSystemPaintFrame)
+    ->ArgName("splashes")  // 0: one disc, 1: nine sprites on their own textures, 2: nine from the atlas
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

@@ -1,7 +1,10 @@
 #include "engine/render/SpriteLibrary.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace eng {
 
@@ -37,7 +40,13 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
         out = {j[0].get<float>(), j[1].get<float>()};
         return true;
     };
-    int count = 0;
+    struct Entry {
+        std::string name;
+        float ppu;
+        Vec2 pivot;
+    };
+    std::vector<Entry> entries;
+    std::vector<SpriteAtlas::Image> images;
     for (const auto& [name, e] : doc["sprites"].items()) {
         Vec2 size, pivot{0.5f, 0.5f};
         bool ok = e.is_object() && e.contains("size") && pair(e["size"], size) && size.x > 0 && size.y > 0 &&
@@ -49,12 +58,19 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
             continue;
         }
         if (sprites_.count(name)) continue;  // added in code: keep it
-        sprites_[name] =
-            std::make_shared<Sprite>(name, "sprites/" + name + ".png", Rect{0, 0, size.x, size.y}, size,
-                                     e["pixelsPerUnit"].get<float>(), pivot);
-        ++count;
+        entries.push_back({name, e["pixelsPerUnit"].get<float>(), pivot});
+        // Whole pixels: the build renders the image at this size.
+        auto px = [](float v) { return std::max(1, static_cast<int>(std::min(v, 1e6f) + 0.5f)); };
+        images.push_back({"sprites/" + name + ".png", {px(size.x), px(size.y)}});
     }
-    return count;
+    if (entries.empty()) return 0;
+    // One atlas per manifest: its sprites share as few page textures as they fit in.
+    auto atlas = std::make_shared<SpriteAtlas>(std::move(images));
+    for (size_t i = 0; i < entries.size(); ++i)
+        sprites_[entries[i].name] =
+            std::make_shared<Sprite>(entries[i].name, atlas, i, entries[i].ppu, entries[i].pivot);
+    atlases_.push_back(std::move(atlas));
+    return static_cast<int>(entries.size());
 }
 
 std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {
@@ -86,12 +102,15 @@ void SpriteLibrary::Add(std::shared_ptr<const Sprite> sprite) {
 
 void SpriteLibrary::Clear() {
     sprites_.clear();
+    atlases_.clear();
     warned_.clear();
     loaded_ = false;
 }
 
 void SpriteLibrary::ReleaseTextures() {
-    for (auto& [name, s] : sprites_) s->ReleaseTexture();
+    for (auto& a : atlases_) a->ReleaseTextures();
+    for (auto& [name, s] : sprites_)
+        if (s->atlasPage() < 0) s->ReleaseTexture();
 }
 
 }  // namespace eng

@@ -2,8 +2,10 @@
 // Sprites by name. The art manifest (assets/art/sprites.json) lists them:
 //   {"version": 1, "sprites": {"<name>": {"svg": "...", "size": [w, h], "pixelsPerUnit": p, "pivot": [x,
 //   y]}}}
-// and the build renders each to sprites/<name>.png under the generated assets. Sprites made in code (tests,
-// generated art) are added by name and win over the manifest.
+// and the build renders each to sprites/<name>.png under the generated assets. A manifest's sprites are
+// packed into atlas pages (SpriteAtlas) when it is read, so sprites of different images batch together; the
+// pages are uploaded when first drawn. Sprites made in code (tests, generated art) are added by name, keep
+// their own textures and win over the manifest.
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +18,8 @@
 #include "engine/render/Sprite.h"
 
 namespace eng {
+
+class SpriteAtlas;
 
 class SpriteLibrary {
 public:
@@ -31,6 +35,11 @@ public:
     int LoadManifest(const nlohmann::json& doc, const std::string& file);
     // Forgets everything; the manifest is read again on next use.
     void Clear();
+    // The atlases of the manifests read so far (one per manifest).
+    const std::vector<std::shared_ptr<SpriteAtlas>>& Atlases() {
+        EnsureLoaded();
+        return atlases_;
+    }
     // Drops every loaded texture (before the graphics context goes away); they reload when next drawn.
     void ReleaseTextures();
 
@@ -38,6 +47,7 @@ private:
     void EnsureLoaded();
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
     std::set<std::string, std::less<>> warned_;
+    std::vector<std::shared_ptr<SpriteAtlas>> atlases_;
     bool loaded_ = false;
 };
 

@@ -11,11 +11,14 @@ class SpriteBatch;
 class Texture;
 class TextRenderer;
 
-// A sprite as the UI draws it: a texture region (uv origin at the image's top-left) and its size in pixels.
+// A sprite as the UI draws it: a texture region (uv origin at the texture's top-left), its size in pixels,
+// its pivot (0..1, from the bottom-left) and its pixels per unit.
 struct UiSprite {
     const Texture* texture = nullptr;  // null: not found
     Rect uv{0, 0, 1, 1};
     Vec2 pixelSize{0, 0};
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
 };
 using UiSpriteResolver = std::function<UiSprite(const std::string& name)>;
 

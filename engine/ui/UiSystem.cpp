@@ -9,6 +9,7 @@
 #include "engine/input/InputState.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/SpriteBatch.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -67,16 +68,14 @@ void UiSystem::SetSpriteResolver(UiSpriteResolver resolver) {
 
 UiSprite UiSystem::LoadSprite(const std::string& name) {
     UiSprite s;
-    auto path = Assets::Find("sprites/" + name + ".png");
-    if (!path) {
-        if (missing_.insert(name).second)
-            Log::Warning("ui: no sprite \"" + name + "\" (sprites/" + name + ".png)");
-        return s;
-    }
-    auto tex = textures_.Get(path->string());
-    if (!tex) return s;
-    s.texture = tex.get();
-    s.pixelSize = {static_cast<float>(tex->Width()), static_cast<float>(tex->Height())};
+    auto sprite = SpriteLibrary::Get().Find(name);  // a missing one is logged there, once
+    if (!sprite) return s;
+    s.texture = sprite->texture();
+    if (!s.texture) return s;
+    s.uv = sprite->uv();
+    s.pixelSize = {sprite->rect().width, sprite->rect().height};
+    s.pivot = sprite->pivot();
+    s.pixelsPerUnit = sprite->pixelsPerUnit();
     return s;
 }
 

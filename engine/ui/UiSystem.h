@@ -13,7 +13,6 @@
 // 0, also through a CanvasGroup) or under a group that does not block raycasts let pointers through.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/TextureCache.h"
 #include "engine/ui/UiDrawContext.h"
 
 namespace eng {
@@ -59,7 +57,7 @@ public:
     // The top-most raycast target under a screen point, or null.
     Graphic* Raycast(Vec2 screenPos);
 
-    // Sprites by name for Image (default: sprites/<name>.png from the asset folders, loaded once).
+    // Sprites by name for Image (default: the sprite library, so the UI shares the world's atlas pages).
     void SetSpriteResolver(UiSpriteResolver resolver);
     UiSprite ResolveSprite(const std::string& name) { return resolver_(name); }
 
@@ -114,8 +112,6 @@ private:
     std::unique_ptr<SpriteBatch> batch_;
     GraphicsDevice* batchDevice_ = nullptr;
     std::unique_ptr<TextRenderer> text_;
-    TextureCache textures_;
-    std::set<std::string> missing_;
     UiSpriteResolver resolver_;
     Stats stats_;
 };

@@ -8,6 +8,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -51,10 +52,22 @@ TEST_F(SpriteLibraryTest, ManifestEntriesGiveGeometryAndBadOnesAreSkipped) {
     ASSERT_NE(disc, nullptr);
     EXPECT_EQ(disc->localRect(), (Rect{-0.5f, 0, 2, 1}));
     EXPECT_EQ(disc->rect(), (Rect{0, 0, 200, 100}));
-    EXPECT_EQ(disc->uv(), (Rect{0, 0, 1, 1}));
     auto plain = lib.Find("plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->localRect(), (Rect{-0.25f, -0.25f, 0.5f, 0.5f}));
+    // Both on one atlas page; the UVs cover each sprite's own rectangle of it.
+    const SpriteAtlas& atlas = *lib.Atlases().front();
+    EXPECT_EQ(disc->atlasPage(), 0);
+    EXPECT_EQ(plain->atlasPage(), 0);
+    PixelSize page = atlas.PageSize(0);
+    for (const auto& s : {disc, plain}) {
+        Rect tr = s->textureRect(), uv = s->uv();
+        EXPECT_EQ(tr.width, s->rect().width) << s->name();
+        EXPECT_EQ(tr.height, s->rect().height) << s->name();
+        EXPECT_EQ(uv, (Rect{tr.x / page.width, 1 - (tr.y + tr.height) / page.height, tr.width / page.width,
+                            tr.height / page.height}))
+            << s->name();
+    }
 
     // A missing sprite: null and one log line, however often it is asked for.
     log.lines.clear();
@@ -131,9 +144,18 @@ TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
         ASSERT_NE(s, nullptr) << n;
         const Texture* t = s->texture();
         ASSERT_NE(t, nullptr) << n;
-        EXPECT_EQ(t->Width(), static_cast<int>(s->rect().width)) << n;
-        EXPECT_EQ(t->Height(), static_cast<int>(s->rect().height)) << n;
+        // Its part of the texture has its size and lies on it (a built image of another size is logged).
+        Rect tr = s->textureRect();
+        EXPECT_EQ(tr.width, s->rect().width) << n;
+        EXPECT_EQ(tr.height, s->rect().height) << n;
+        EXPECT_TRUE(tr.x >= 0 && tr.y >= 0 && tr.x + tr.width <= t->Width() &&
+                    tr.y + tr.height <= t->Height())
+            << n;
+        // The whole project fits one page: every sprite draws from the same texture.
+        EXPECT_EQ(t, SpriteLibrary::Get().Find(names.front())->texture()) << n;
     }
+    EXPECT_EQ(SpriteLibrary::Get().Atlases().size(), 1u);
+    EXPECT_EQ(SpriteLibrary::Get().Atlases().front()->PageCount(), 1);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/render/AtlasTestSupport.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 using namespace eng;
@@ -197,6 +201,40 @@ TEST_F(UiDrawTest, SpritesDrawTheirTextureAndKeepTheirAspectWhenAsked) {
     EXPECT_PRED3(Near, f.At(60, 140), kRedPx, 10);
     EXPECT_PRED3(Near, f.At(60, 60), kBluePx, 10);
     EXPECT_PRED2(Is, f.At(140, 140), kWhitePx);
+}
+
+TEST_F(UiDrawTest, ImagesTakeLibrarySpritesFromTheSharedAtlas) {
+    // No resolver set: names go to the sprite library. A 2:1 flag (top red, bottom blue) and a green square
+    // from one manifest share a page; a sprite added in code keeps its own texture.
+    rtest::TestImage flag = rtest::Solid("t_flag", 8, 4, 255, 0, 0);
+    for (int i = 16; i < 32; ++i) flag.rgba[i * 4] = 0, flag.rgba[i * 4 + 2] = 255;
+    flag.pixelsPerUnit = 50;
+    rtest::TempSprites sprites({flag, rtest::Solid("t_green", 8, 8, 0, 255, 0)});
+    UiSprite a = ui->ResolveSprite("t_flag"), b = ui->ResolveSprite("t_green");
+    ASSERT_NE(a.texture, nullptr);
+    EXPECT_EQ(a.texture, b.texture);
+    EXPECT_EQ(a.pixelSize, Vec2(8, 4));  // the sprite's size, not its page's
+    EXPECT_EQ(a.pixelsPerUnit, 50);
+    EXPECT_EQ(a.uv, SpriteLibrary::Get().Find("t_flag")->uv());
+    std::vector<uint8_t> white(4 * 4 * 4, 255);
+    auto own = Texture::FromPixels(4, 4, white.data());
+    SpriteLibrary::Get().Add(Sprite::FromTexture("t_code", own, 100, {0, 1}));
+    UiSprite c = ui->ResolveSprite("t_code");
+    EXPECT_EQ(c.texture, own.get());
+    EXPECT_EQ(c.pivot, Vec2(0, 1));
+    EXPECT_EQ(ui->ResolveSprite("t_nothing").texture, nullptr);
+
+    Image* img = uitest::Box(w, root(), At(50, 50, 100, 100), Color::White());
+    img->sprite = "t_flag";
+    img->preserveAspect = true;  // 100x50 at the bottom (the pivot is lower-left)
+    Image* sq = uitest::Box(w, root(), At(160, 160, 30, 30), Color::White());
+    sq->sprite = "t_green";
+    rtest::Frame f = Render();
+    EXPECT_PRED3(Near, f.At(100, 90), kRedPx, 10);
+    EXPECT_PRED3(Near, f.At(100, 60), kBluePx, 10);
+    EXPECT_PRED2(Is, f.At(100, 120), kWhitePx);
+    EXPECT_PRED3(Near, f.At(175, 175), kGreenPx, 10);
+    EXPECT_EQ(ui->LastStats().drawCalls, 1);  // both from one page
 }
 
 TEST_F(UiDrawTest, TextDrawsInsideItsRectInItsColour) {

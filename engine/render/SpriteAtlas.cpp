@@ -1,0 +1,170 @@
+#include "engine/render/SpriteAtlas.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+
+namespace eng {
+namespace {
+
+// Packs the cells in `order` into pages of w x h, at most maxPages of them; false when one does not fit.
+// Cells larger than maxPage a side are left out (they keep their own textures).
+bool Shelves(std::span<const PixelSize> sizes, const std::vector<size_t>& order, int w, int h, int maxPage,
+             int padding, size_t maxPages, SpriteAtlas::Packing& out) {
+    struct Shelf {
+        int page, y, height, x;
+    };
+    std::vector<Shelf> shelves;
+    std::vector<int> used;  // height used per page
+    out.slots.assign(sizes.size(), {});
+    out.pages.clear();
+    for (size_t i : order) {
+        int cw = sizes[i].width + 2 * padding, ch = sizes[i].height + 2 * padding;
+        if (cw > maxPage || ch > maxPage) continue;
+        if (cw > w || ch > h) return false;
+        Shelf* at = nullptr;
+        for (Shelf& s : shelves)
+            if (s.height >= ch && s.x + cw <= w) {
+                at = &s;
+                break;
+            }
+        if (!at) {
+            int page = -1;
+            for (size_t p = 0; p < used.size() && page < 0; ++p)
+                if (used[p] + ch <= h) page = static_cast<int>(p);
+            if (page < 0) {
+                if (used.size() == maxPages) return false;
+                page = static_cast<int>(used.size());
+                used.push_back(0);
+            }
+            shelves.push_back({page, used[static_cast<size_t>(page)], ch, 0});
+            used[static_cast<size_t>(page)] += ch;
+            at = &shelves.back();
+        }
+        out.slots[i] = {at->page, at->x + padding, at->y + padding};
+        at->x += cw;
+    }
+    for (int u : used) {
+        int ph = 1;
+        while (ph < u) ph *= 2;
+        out.pages.push_back({w, std::min(ph, h)});
+    }
+    return true;
+}
+
+}  // namespace
+
+SpriteAtlas::Packing SpriteAtlas::Pack(std::span<const PixelSize> sizes, int maxPage, int padding) {
+    std::vector<size_t> order(sizes.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (sizes[a].height != sizes[b].height) return sizes[a].height > sizes[b].height;
+        return sizes[a].width > sizes[b].width;
+    });
+    Packing out;
+    if (sizes.empty()) return out;
+    // One page if it can be had, the smallest that holds everything.
+    std::vector<PixelSize> tries;
+    for (int s = 16; s <= maxPage; s *= 2) {
+        if (s / 2 >= 16) tries.push_back({s, s / 2});
+        tries.push_back({s, s});
+    }
+    if (tries.empty() || tries.back().width != maxPage || tries.back().height != maxPage)
+        tries.push_back({maxPage, maxPage});
+    for (PixelSize t : tries)
+        if (Shelves(sizes, order, t.width, t.height, maxPage, padding, 1, out)) {
+            if (!out.pages.empty()) out.pages = {t};
+            return out;
+        }
+    Shelves(sizes, order, maxPage, maxPage, maxPage, padding, sizes.size(), out);
+    return out;
+}
+
+void SpriteAtlas::Blit(std::vector<uint8_t>& page, PixelSize ps, const uint8_t* rgba, PixelSize size, int x,
+                       int y, int padding) {
+    if (size.width <= 0 || size.height <= 0) return;
+    for (int r = -padding; r < size.height + padding; ++r) {
+        int py = y + r;
+        if (py < 0 || py >= ps.height) continue;
+        int sr = std::clamp(r, 0, size.height - 1);
+        for (int c = -padding; c < size.width + padding; ++c) {
+            int px = x + c;
+            if (px < 0 || px >= ps.width) continue;
+            int sc = std::clamp(c, 0, size.width - 1);
+            const uint8_t* s = rgba + (static_cast<size_t>(sr) * size.width + sc) * 4;
+            std::copy(s, s + 4,
+                      page.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(py) * ps.width + px) * 4));
+        }
+    }
+}
+
+SpriteAtlas::SpriteAtlas(std::vector<Image> images, int maxPage, int padding)
+    : images_(std::move(images)), padding_(padding) {
+    std::vector<PixelSize> sizes;
+    sizes.reserve(images_.size());
+    for (const Image& im : images_) sizes.push_back(im.size);
+    Packing p = Pack(sizes, maxPage, padding);
+    slots_ = std::move(p.slots);
+    for (PixelSize s : p.pages) pages_.push_back({s, nullptr, false});
+    missing_.assign(images_.size(), 0);
+}
+
+void SpriteAtlas::Build(int page) {
+    Page& pg = pages_[static_cast<size_t>(page)];
+    pg.built = true;
+    std::vector<uint8_t> px(static_cast<size_t>(pg.size.width) * pg.size.height * 4, 0);
+    for (size_t i = 0; i < images_.size(); ++i) {
+        if (slots_[i].page != page) continue;
+        const Image& im = images_[i];
+        missing_[i] = 1;
+        auto path = Assets::Find(im.path);
+        int w = 0, h = 0, n = 0;
+        stbi_uc* data = path ? stbi_load(path->string().c_str(), &w, &h, &n, 4) : nullptr;
+        if (!data) {
+            Log::Warning("sprites: no image " + im.path + "; its sprite is drawn as nothing");
+            continue;
+        }
+        missing_[i] = 0;
+        if (w == im.size.width && h == im.size.height) {
+            Blit(px, pg.size, data, im.size, slots_[i].x, slots_[i].y, padding_);
+        } else {
+            // Bad art, not a reason to shift every other sprite: scale it (nearest) into its slot.
+            Log::Warning("sprites: " + im.path + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                         ", the manifest says " + std::to_string(im.size.width) + "x" +
+                         std::to_string(im.size.height) + "; scaled");
+            std::vector<uint8_t> scaled(static_cast<size_t>(im.size.width) * im.size.height * 4);
+            for (int y = 0; y < im.size.height; ++y)
+                for (int x = 0; x < im.size.width; ++x) {
+                    int sx = x * w / im.size.width, sy = y * h / im.size.height;
+                    const uint8_t* s = data + (static_cast<size_t>(sy) * w + sx) * 4;
+                    std::copy(s, s + 4,
+                              scaled.begin() +
+                                  static_cast<ptrdiff_t>((static_cast<size_t>(y) * im.size.width + x) * 4));
+                }
+            Blit(px, pg.size, scaled.data(), im.size, slots_[i].x, slots_[i].y, padding_);
+        }
+        stbi_image_free(data);
+    }
+    pg.texture = Texture::FromPixels(pg.size.width, pg.size.height, px.data());
+}
+
+const Texture* SpriteAtlas::TextureFor(size_t image) {
+    if (image >= slots_.size() || slots_[image].page < 0) return nullptr;
+    int page = slots_[image].page;
+    if (!pages_[static_cast<size_t>(page)].built) Build(page);
+    if (missing_[image]) return nullptr;
+    return pages_[static_cast<size_t>(page)].texture.get();
+}
+
+void SpriteAtlas::ReleaseTextures() {
+    for (Page& p : pages_) {
+        p.texture.reset();
+        p.built = false;
+    }
+}
+
+}  // namespace eng
