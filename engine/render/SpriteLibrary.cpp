@@ -6,6 +6,8 @@
 #include "engine/data/Assets.h"
 #include "engine/render/SpriteAtlas.h"
 
+#include <map>
+
 namespace eng {
 
 SpriteLibrary& SpriteLibrary::Get() {
@@ -45,8 +47,13 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
         float ppu;
         Vec2 pivot;
     };
-    std::vector<Entry> entries;
-    std::vector<SpriteAtlas::Image> images;
+    // Sprites pack by their "atlas" group (default "game"), so the sprites drawn together share a page: the
+    // level's paint never waits on a page full of menu icons.
+    struct Group {
+        std::vector<Entry> entries;
+        std::vector<SpriteAtlas::Image> images;
+    };
+    std::map<std::string, Group> groups;
     for (const auto& [name, e] : doc["sprites"].items()) {
         Vec2 size, pivot{0.5f, 0.5f};
         bool ok = e.is_object() && e.contains("size") && pair(e["size"], size) && size.x > 0 && size.y > 0 &&
@@ -58,19 +65,24 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
             continue;
         }
         if (sprites_.count(name)) continue;  // added in code: keep it
-        entries.push_back({name, e["pixelsPerUnit"].get<float>(), pivot});
+        std::string group = e.contains("atlas") && e["atlas"].is_string() ? e["atlas"].get<std::string>() : "game";
+        Group& g = groups[group];
+        g.entries.push_back({name, e["pixelsPerUnit"].get<float>(), pivot});
         // Whole pixels: the build renders the image at this size.
         auto px = [](float v) { return std::max(1, static_cast<int>(std::min(v, 1e6f) + 0.5f)); };
-        images.push_back({"sprites/" + name + ".png", {px(size.x), px(size.y)}});
+        g.images.push_back({"sprites/" + name + ".png", {px(size.x), px(size.y)}});
     }
-    if (entries.empty()) return 0;
-    // One atlas per manifest: its sprites share as few page textures as they fit in.
-    auto atlas = std::make_shared<SpriteAtlas>(std::move(images));
-    for (size_t i = 0; i < entries.size(); ++i)
-        sprites_[entries[i].name] =
-            std::make_shared<Sprite>(entries[i].name, atlas, i, entries[i].ppu, entries[i].pivot);
-    atlases_.push_back(std::move(atlas));
-    return static_cast<int>(entries.size());
+    int count = 0;
+    for (auto& [groupName, g] : groups) {
+        if (g.entries.empty()) continue;
+        auto atlas = std::make_shared<SpriteAtlas>(std::move(g.images));
+        for (size_t i = 0; i < g.entries.size(); ++i)
+            sprites_[g.entries[i].name] =
+                std::make_shared<Sprite>(g.entries[i].name, atlas, i, g.entries[i].ppu, g.entries[i].pivot);
+        atlases_.push_back(std::move(atlas));
+        count += static_cast<int>(g.entries.size());
+    }
+    return count;
 }
 
 std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {

@@ -83,7 +83,7 @@ TEST_F(SpriteManifest, EntriesAreWellFormedAndHaveTheirSources) {
     const std::regex svgRe("[A-Za-z0-9_-]+\\.svg");
     const std::regex viewBoxRe(
         R"re(viewBox="\s*([-0-9.]+)[\s,]+([-0-9.]+)[\s,]+([0-9.]+)[\s,]+([0-9.]+)\s*")re");
-    const std::set<std::string> known = {"svg", "size", "pixelsPerUnit", "pivot", "mask"};
+    const std::set<std::string> known = {"svg", "size", "pixelsPerUnit", "pivot", "mask", "atlas"};
     for (const auto& [name, e] : sprites().items()) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(std::regex_match(name, nameRe));
@@ -112,6 +112,9 @@ TEST_F(SpriteManifest, EntriesAreWellFormedAndHaveTheirSources) {
                 ASSERT_TRUE(c.is_number());
                 EXPECT_TRUE(c.get<double>() >= 0.0 && c.get<double>() <= 1.0);
             }
+        }
+        if (e.contains("atlas")) {
+            EXPECT_TRUE(e["atlas"].is_string()) << name;
         }
         if (e.contains("mask")) {
             EXPECT_TRUE(e["mask"].is_boolean());

@@ -151,11 +151,14 @@ TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
         EXPECT_TRUE(tr.x >= 0 && tr.y >= 0 && tr.x + tr.width <= t->Width() &&
                     tr.y + tr.height <= t->Height())
             << n;
-        // The whole project fits one page: every sprite draws from the same texture.
-        EXPECT_EQ(t, SpriteLibrary::Get().Find(names.front())->texture()) << n;
+        // Each atlas group fits one page: the level's sprites all draw from the block's texture, the menus'
+        // from the panel's.
+        bool ui = n.rfind("icon_", 0) == 0 || n.rfind("button_", 0) == 0 || n.rfind("ui_", 0) == 0 ||
+                  n == "panel" || n == "level_button";
+        EXPECT_EQ(t, SpriteLibrary::Get().Find(ui ? "panel" : "block")->texture()) << n;
     }
-    EXPECT_EQ(SpriteLibrary::Get().Atlases().size(), 1u);
-    EXPECT_EQ(SpriteLibrary::Get().Atlases().front()->PageCount(), 1);
+    EXPECT_EQ(SpriteLibrary::Get().Atlases().size(), 2u);
+    for (const auto& atlas : SpriteLibrary::Get().Atlases()) EXPECT_EQ(atlas->PageCount(), 1);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
