@@ -48,12 +48,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seconds") {
             double d;
             if (!value(v)) return std::nullopt;
-            if (!ToDouble(v, d)) return error = "--seconds needs a number of seconds, not \"" + v + "\"", std::nullopt;
+            if (!ToDouble(v, d))
+                return error = "--seconds needs a number of seconds, not \"" + v + "\"", std::nullopt;
             o.seconds = d;
         } else if (a == "--frames") {
             long n;
             if (!value(v)) return std::nullopt;
-            if (!ToInt(v, n) || n < 0) return error = "--frames needs a whole number, not \"" + v + "\"", std::nullopt;
+            if (!ToInt(v, n) || n < 0)
+                return error = "--frames needs a whole number, not \"" + v + "\"", std::nullopt;
             o.frames = n;
         } else if (a == "--input") {
             if (!value(o.input)) return std::nullopt;
@@ -62,7 +64,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--platform") {
             if (!value(o.platform)) return std::nullopt;
             if (o.platform != "android" && o.platform != "ios" && o.platform != "desktop")
-                return error = "--platform is android, ios or desktop, not \"" + o.platform + "\"", std::nullopt;
+                return error = "--platform is android, ios or desktop, not \"" + o.platform + "\"",
+                       std::nullopt;
         } else if (a == "--settings") {
             if (!value(o.settings)) return std::nullopt;
         } else if (a == "--remote-config") {

@@ -9,12 +9,12 @@
 #include "app/Boot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/debug/DebugGui.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/TiledLevelSource.h"
+#include "engine/debug/DebugGui.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/DataFolder.h"
@@ -60,10 +60,11 @@ void LoadSettings(const Options& o) {
 int RunProgram(const Options& o) {
     SetUpFolders(o);
     if (!o.platform.empty()) eng::Platform::SetFromName(o.platform);
-    uint64_t seed = o.seed ? *o.seed
-                           : (o.headless ? 1u
-                                         : static_cast<uint64_t>(
-                                               std::chrono::steady_clock::now().time_since_epoch().count()));
+    uint64_t seed =
+        o.seed ? *o.seed
+               : (o.headless
+                      ? 1u
+                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     eng::Rand().Seed(seed);
 
     // A window when playing; offscreen drawing when headless only if a screenshot is asked for.
@@ -86,13 +87,16 @@ int RunProgram(const Options& o) {
     }
     LoadSettings(o);
     // Headless runs are deterministic: delayed main-thread actions count frame time, not the wall clock.
-    if (o.headless) eng::MainThreadDispatcher::Instance().SetClock([&world] { return world.time().unscaledTime; });
+    if (o.headless)
+        eng::MainThreadDispatcher::Instance().SetClock([&world] { return world.time().unscaledTime; });
 
     eng::SceneLoader::Install(world);
     // Level ids are scene names too (assets/levels/<id>.tmj); the source is added once per process.
     static const bool levelsInstalled = (eng::TiledLevelSource::Install(), true);
     (void)levelsInstalled;
-    world.AddSceneLoadedListener([](const std::string& name) { eng::Trace::Write("scene", {{"name", name}}); });
+    world.AddSceneLoadedListener([](const std::string& name) {
+        eng::Trace::Write("scene", {{"name", name}});
+    });
     world.EnsureSystem<DispatcherPump>();
     world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = o.headless});
     auto* input = world.EnsureSystem<eng::InputSystem>();
@@ -112,7 +116,8 @@ int RunProgram(const Options& o) {
     render->AddOverlayPass(100, [ui](eng::GraphicsDevice& d, eng::PixelSize s) { ui->Draw(d, s); });
     eng::DebugGui debugGui(device.get(), world);
     debugGui.Attach(*input);
-    int guiPass = render->AddOverlayPass(1000, [&debugGui](eng::GraphicsDevice& d, eng::PixelSize s) { debugGui.Draw(d, s); });
+    int guiPass = render->AddOverlayPass(
+        1000, [&debugGui](eng::GraphicsDevice& d, eng::PixelSize s) { debugGui.Draw(d, s); });
     if (!o.input.empty() && !input->PlayScript(o.input)) return 1;
     if (!o.record.empty()) input->StartRecording(o.record);
     BootGame(world);

@@ -20,7 +20,9 @@ std::string Where(const eng::Object& o) {
 }
 }  // namespace
 
-void SampleProbe::Start() { StartRoutine(Report()); }
+void SampleProbe::Start() {
+    StartRoutine(Report());
+}
 
 eng::Routine SampleProbe::Report() {
     float done = 0;

@@ -5,15 +5,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/JsonNumbers.h"
 #include <sstream>
+#include "engine/data/JsonNumbers.h"
 
 #include "engine/core/Math.h"
 
 namespace eng {
 
 namespace {
-
 
 struct PropertyName {
     AnimProperty property;

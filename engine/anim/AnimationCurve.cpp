@@ -11,7 +11,6 @@ namespace eng {
 
 namespace {
 
-
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;

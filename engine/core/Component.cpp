@@ -5,8 +5,12 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+World& Component::world() const {
+    return object_->world();
+}
 
 bool Component::IsDestroyed() const {
     return destroyed_ || pendingDestroy_ || !object_ || object_->IsDestroyed();
@@ -28,8 +32,12 @@ RoutineHandle Component::StartRoutine(Routine r) {
     return world().routines().Start(this, std::move(r));
 }
 
-void Component::StopRoutine(RoutineHandle h) { world().routines().Stop(h); }
-void Component::StopAllRoutines() { world().routines().StopAll(this); }
+void Component::StopRoutine(RoutineHandle h) {
+    world().routines().Stop(h);
+}
+void Component::StopAllRoutines() {
+    world().routines().StopAll(this);
+}
 
 namespace {
 Routine DelayedCall(std::function<void()> fn, float delay) {
@@ -55,6 +63,8 @@ RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delay, 
     return world().routines().Start(this, RepeatingCall(std::move(fn), delay, interval), true);
 }
 
-void Component::CancelInvoke() { world().routines().StopInvokes(this); }
+void Component::CancelInvoke() {
+    world().routines().StopInvokes(this);
+}
 
 }  // namespace eng

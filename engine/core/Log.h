@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: one line per message, with a severity, fanned out to listeners (stderr, trace, debug console).
+// The engine log: one line per message, with a severity, fanned out to listeners (stderr, trace, debug
+// console).
 #include <functional>
 #include <string>
 #include <string_view>

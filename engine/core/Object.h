@@ -48,7 +48,8 @@ public:
         return raw;
     }
     // Used by the data loader: the component is already made by its registered type.
-    Component* AddComponentShared(std::shared_ptr<Component> c, uint32_t callbackMask, const ComponentType* type);
+    Component* AddComponentShared(std::shared_ptr<Component> c, uint32_t callbackMask,
+                                  const ComponentType* type);
 
     template <class T>
     T* GetComponent() const {
@@ -97,8 +98,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* c : transform_.children())
-            c->gameObject().CollectInChildren<T>(out, includeInactive);
+        for (Transform* c : transform_.children()) c->gameObject().CollectInChildren<T>(out, includeInactive);
     }
     void Attach(std::shared_ptr<Component> c, uint32_t mask, const ComponentType* type);
     void RefreshActive(bool parentActive);

@@ -12,8 +12,7 @@ public:
     explicit Ref(std::weak_ptr<T> w) : w_(std::move(w)) {}
     Ref(const std::shared_ptr<T>& s) : w_(s) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : w_(o.weak()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : w_(o.weak()) {}
 
     // The target, or nullptr when it was destroyed (or never set).
     T* get() const {

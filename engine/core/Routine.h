@@ -93,14 +93,24 @@ struct WaitAwaiter {
 };
 
 // Waits this many seconds of game time (scaled; time scale 0 freezes it). At least until the next frame.
-inline WaitAwaiter wait(float seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline WaitAwaiter wait(float seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
 // Waits real seconds, unaffected by the time scale.
-inline WaitAwaiter wait_realtime(float seconds) { return {WaitKind::Realtime, seconds, {}}; }
+inline WaitAwaiter wait_realtime(float seconds) {
+    return {WaitKind::Realtime, seconds, {}};
+}
 // Resumes in the next frame's routine pass.
-inline WaitAwaiter next_frame() { return {WaitKind::Frame, 0, {}}; }
+inline WaitAwaiter next_frame() {
+    return {WaitKind::Frame, 0, {}};
+}
 // Resumes after the next physics step.
-inline WaitAwaiter next_fixed_step() { return {WaitKind::FixedStep, 0, {}}; }
+inline WaitAwaiter next_fixed_step() {
+    return {WaitKind::FixedStep, 0, {}};
+}
 // Resumes in the first frame pass where the condition holds.
-inline WaitAwaiter wait_until(std::function<bool()> cond) { return {WaitKind::Until, 0, std::move(cond)}; }
+inline WaitAwaiter wait_until(std::function<bool()> cond) {
+    return {WaitKind::Until, 0, std::move(cond)};
+}
 
 }  // namespace eng

@@ -39,7 +39,9 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     if (kind == WaitKind::Realtime) st->wakeAt = s->realTime() + seconds;
 }
 
-RoutineScheduler::~RoutineScheduler() { entries_.clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    entries_.clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine r, bool isInvoke) {
     if (!r.valid() || r.done()) return {};
@@ -71,7 +73,9 @@ void RoutineScheduler::Resume(Entry& e) {
     }
 }
 
-void RoutineScheduler::Cancel(Entry& e) { e.cancelled = true; }
+void RoutineScheduler::Cancel(Entry& e) {
+    e.cancelled = true;
+}
 
 void RoutineScheduler::Stop(RoutineHandle h) {
     for (auto& e : entries_)
@@ -126,11 +130,20 @@ void RoutineScheduler::RunFrame(double gameTime, double realTime, uint64_t frame
         RoutineState& st = e.state;
         bool ready = false;
         switch (st.kind) {
-            case WaitKind::Frame: ready = !frozen && frame > st.sinceFrame; break;
-            case WaitKind::Seconds: ready = !frozen && frame > st.sinceFrame && gameTime + 1e-5 >= st.wakeAt; break;
-            case WaitKind::Realtime: ready = frame > st.sinceFrame && realTime + 1e-5 >= st.wakeAt; break;
-            case WaitKind::Until: ready = !frozen && frame > st.sinceFrame && (!st.until || st.until()); break;
-            default: break;
+            case WaitKind::Frame:
+                ready = !frozen && frame > st.sinceFrame;
+                break;
+            case WaitKind::Seconds:
+                ready = !frozen && frame > st.sinceFrame && gameTime + 1e-5 >= st.wakeAt;
+                break;
+            case WaitKind::Realtime:
+                ready = frame > st.sinceFrame && realTime + 1e-5 >= st.wakeAt;
+                break;
+            case WaitKind::Until:
+                ready = !frozen && frame > st.sinceFrame && (!st.until || st.until());
+                break;
+            default:
+                break;
         }
         if (ready) Resume(e);
     }

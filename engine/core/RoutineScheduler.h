@@ -22,7 +22,8 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
 
-    // Starts a routine owned by `owner` (may be null for engine-owned routines) and runs it to its first wait.
+    // Starts a routine owned by `owner` (may be null for engine-owned routines) and runs it to its first
+    // wait.
     RoutineHandle Start(Component* owner, Routine r, bool isInvoke = false);
     void Stop(RoutineHandle h);
     void StopAll(Component* owner);

@@ -90,8 +90,12 @@ Vec2 Transform::lossyScale() const {
     return {sx, sy};
 }
 
-Vec2 Transform::right() const { return localToWorld().ApplyVector({1, 0}).Normalized(); }
-Vec2 Transform::up() const { return localToWorld().ApplyVector({0, 1}).Normalized(); }
+Vec2 Transform::right() const {
+    return localToWorld().ApplyVector({1, 0}).Normalized();
+}
+Vec2 Transform::up() const {
+    return localToWorld().ApplyVector({0, 1}).Normalized();
+}
 
 Vec2 Transform::TransformDirection(Vec2 v) const {
     float r = rotation() * kDeg2Rad, c = std::cos(r), s = std::sin(r);

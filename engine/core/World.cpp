@@ -11,10 +11,16 @@ namespace {
 World* g_current = nullptr;
 }
 
-World* World::current() { return g_current; }
-void World::SetCurrent(World* w) { g_current = w; }
+World* World::current() {
+    return g_current;
+}
+void World::SetCurrent(World* w) {
+    g_current = w;
+}
 
-World::World() { g_current = this; }
+World::World() {
+    g_current = this;
+}
 
 World::~World() {
     // Tear down without callbacks into half-destroyed state: routines first, then objects, then systems.
@@ -45,7 +51,9 @@ Object* World::CreateObject(std::string name, Object* parent) {
     return raw;
 }
 
-void World::RegisterObject(std::shared_ptr<Object> o) { objects_.push_back(std::move(o)); }
+void World::RegisterObject(std::shared_ptr<Object> o) {
+    objects_.push_back(std::move(o));
+}
 
 void World::OnComponentAttached(Component& c) {
     starters_.push_back(&c);
@@ -318,15 +326,15 @@ void World::Frame(float dt) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
-    ApplyPendingScene();                                  // 1
-    for (WorldSystem* s : systemOrder_) s->OnInput(*this);  // 2
-    RunStarts();                                          // 3
-    RunFixedSteps();                                      // 4
-    ForEachCallback(updaters_, [](Component* c) { c->Update(); });  // 5
+    ApplyPendingScene();                                                                            // 1
+    for (WorldSystem* s : systemOrder_) s->OnInput(*this);                                          // 2
+    RunStarts();                                                                                    // 3
+    RunFixedSteps();                                                                                // 4
+    ForEachCallback(updaters_, [](Component* c) { c->Update(); });                                  // 5
     routines_.RunFrame(time_.time, time_.unscaledTime, time_.frameCount, time_.timeScale == 0.0f);  // 6
-    ForEachCallback(lateUpdaters_, [](Component* c) { c->LateUpdate(); });  // 7
-    for (WorldSystem* s : systemOrder_) s->OnRender(*this);  // 8
-    RunDestroys();                                         // 9
+    ForEachCallback(lateUpdaters_, [](Component* c) { c->LateUpdate(); });                          // 7
+    for (WorldSystem* s : systemOrder_) s->OnRender(*this);                                         // 8
+    RunDestroys();                                                                                  // 9
     for (WorldSystem* s : systemOrder_) s->OnFrameEnd(*this);
 }
 
@@ -372,18 +380,34 @@ const TimeState& T() {
     return w ? w->time() : none;
 }
 }  // namespace
-float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-float Time::time() { return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time); }
-float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float Time::timeScale() { return T().timeScale; }
+float Time::deltaTime() {
+    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(T().unscaledTime);
+}
+float Time::timeScale() {
+    return T().timeScale;
+}
 void Time::SetTimeScale(float s) {
     if (World* w = World::current()) w->time().timeScale = std::max(0.0f, s);
 }
-uint64_t Time::frameCount() { return T().frameCount; }
+uint64_t Time::frameCount() {
+    return T().frameCount;
+}
 
-Object* CreateObject(std::string name, Object* parent) { return World::current()->CreateObject(std::move(name), parent); }
+Object* CreateObject(std::string name, Object* parent) {
+    return World::current()->CreateObject(std::move(name), parent);
+}
 void Destroy(Object* obj, float delay) {
     if (obj) obj->world().Destroy(obj, delay);
 }

@@ -16,9 +16,15 @@ std::vector<fs::path>& RootsRef() {
 }
 }  // namespace
 
-void Assets::SetRoot(const fs::path& dir) { RootsRef() = {dir}; }
-void Assets::SetRoots(std::vector<fs::path> roots) { RootsRef() = std::move(roots); }
-const std::vector<fs::path>& Assets::Roots() { return RootsRef(); }
+void Assets::SetRoot(const fs::path& dir) {
+    RootsRef() = {dir};
+}
+void Assets::SetRoots(std::vector<fs::path> roots) {
+    RootsRef() = std::move(roots);
+}
+const std::vector<fs::path>& Assets::Roots() {
+    return RootsRef();
+}
 
 std::optional<fs::path> Assets::Find(std::string_view relative) {
     fs::path rel(relative);
@@ -52,7 +58,8 @@ std::vector<std::string> Assets::List(std::string_view folder, std::string_view 
         if (!fs::is_directory(dir, ec)) continue;
         std::vector<std::string> here;
         for (const auto& e : fs::directory_iterator(dir, ec))
-            if (e.is_regular_file() && e.path().extension() == extension) here.push_back(e.path().stem().string());
+            if (e.is_regular_file() && e.path().extension() == extension)
+                here.push_back(e.path().stem().string());
         std::sort(here.begin(), here.end());
         for (auto& n : here)
             if (seen.insert(n).second) out.push_back(n);

@@ -11,8 +11,7 @@ std::string JsonTypeError(const char* expected, const Json& j) {
 }
 
 std::string ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
-    if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount)
-    {
+    if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) {
         std::string msg = "expected a list of ";
         msg += std::to_string(minCount);
         if (minCount != maxCount) {
@@ -91,6 +90,8 @@ Component* ComponentRegistry::Add(Object& o, std::string_view typeName) const {
     return o.AddComponentShared(t->make(), t->callbacks, t);
 }
 
-const ComponentType* FindComponentType(std::string_view name) { return ComponentRegistry::Get().Find(name); }
+const ComponentType* FindComponentType(std::string_view name) {
+    return ComponentRegistry::Get().Find(name);
+}
 
 }  // namespace eng

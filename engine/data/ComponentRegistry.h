@@ -21,9 +21,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/data/JsonNumbers.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/data/JsonNumbers.h"
 
 namespace eng {
 
@@ -54,7 +54,8 @@ struct TemplateRef {
 };
 
 template <class T, class Enable = void>
-struct FieldTraits;  // static std::string Read(const Json&, T&, LoadContext&, Component&); static Json Write(const T&);
+struct FieldTraits;  // static std::string Read(const Json&, T&, LoadContext&, Component&); static Json
+                     // Write(const T&);
 
 std::string JsonTypeError(const char* expected, const Json& j);
 
@@ -77,10 +78,11 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return JsonTypeError("a whole number", j);
             // Range-checked: narrowing an out-of-range number is undefined.
-            if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max())
-                                       : (j.get<int64_t>() < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-                                          (j.get<int64_t>() > 0 && static_cast<uint64_t>(j.get<int64_t>()) >
-                                                                       static_cast<uint64_t>(std::numeric_limits<T>::max()))))
+            if (j.is_number_unsigned()
+                    ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max())
+                    : (j.get<int64_t>() < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                       (j.get<int64_t>() > 0 && static_cast<uint64_t>(j.get<int64_t>()) >
+                                                    static_cast<uint64_t>(std::numeric_limits<T>::max()))))
                 return "number out of range";
             v = j.get<T>();
         } else {
@@ -95,7 +97,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 };
 
 // Names of an enumeration's members in value order (0, 1, ...), for data files. Specialise to name them:
-//   template <> struct eng::EnumNames<RigidbodyType2D> { static constexpr const char* names[] = {"Dynamic", ...}; };
+//   template <> struct eng::EnumNames<RigidbodyType2D> { static constexpr const char* names[] = {"Dynamic",
+//   ...}; };
 template <class E>
 struct EnumNames {};
 template <class E>
@@ -121,7 +124,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
                         return "";
                     }
                 std::string all;
-                for (size_t i = 0; i < EnumNameCount<T>(); ++i) all += (i ? ", " : "") + std::string(EnumNames<T>::names[i]);
+                for (size_t i = 0; i < EnumNameCount<T>(); ++i)
+                    all += (i ? ", " : "") + std::string(EnumNames<T>::names[i]);
                 return "unknown value \"" + s + "\" (one of " + all + ")";
             }
         }
@@ -297,14 +301,16 @@ FieldInfo MakeField(const char* name, M C::*member) {
     f.read = [member](Component& c, const Json& j, LoadContext& ctx) {
         return FieldTraits<M>::Read(j, static_cast<C&>(c).*member, ctx, c);
     };
-    f.write = [member](const Component& c) { return FieldTraits<M>::Write(static_cast<const C&>(c).*member); };
+    f.write = [member](const Component& c) {
+        return FieldTraits<M>::Write(static_cast<const C&>(c).*member);
+    };
     return f;
 }
 
 // A field declared in a base class of C (renderers share their sorting fields).
 template <class C, class M, class B>
-    requires(!std::is_same_v<B, C> && std::is_base_of_v<B, C>)
-FieldInfo MakeField(const char* name, M B::*member) {
+requires(!std::is_same_v<B, C> && std::is_base_of_v<B, C>) FieldInfo
+    MakeField(const char* name, M B::*member) {
     return MakeField<C, M>(name, static_cast<M C::*>(member));
 }
 
@@ -322,7 +328,9 @@ FieldInfo MakeProperty(const char* name, G getter, S setter) {
         if (e.empty()) (self.*setter)(v);
         return e;
     };
-    f.write = [getter](const Component& c) { return FieldTraits<T>::Write((static_cast<const C&>(c).*getter)()); };
+    f.write = [getter](const Component& c) {
+        return FieldTraits<T>::Write((static_cast<const C&>(c).*getter)());
+    };
     return f;
 }
 
@@ -348,12 +356,12 @@ const ComponentType* FindComponentType(std::string_view name);
 #define ENG_CAT(a, b) ENG_CAT_(a, b)
 #define FIELD(member) ::eng::MakeField<Self>(#member, &Self::member)
 #define PROPERTY(name, getter, setter) ::eng::MakeProperty<Self>(name, &Self::getter, &Self::setter)
-#define REGISTER_COMPONENT(T, ...)                                                                \
-    namespace {                                                                                   \
-    struct ENG_CAT(EngRegistrar_, __LINE__) {                                                     \
-        ENG_CAT(EngRegistrar_, __LINE__)() {                                                      \
-            using Self [[maybe_unused]] = T;                                                      \
-            ::eng::RegisterComponentType<T>(#T, std::vector<::eng::FieldInfo>{__VA_ARGS__});      \
-        }                                                                                         \
-    } ENG_CAT(eng_registrar_, __LINE__);                                                          \
+#define REGISTER_COMPONENT(T, ...)                                                           \
+    namespace {                                                                              \
+    struct ENG_CAT(EngRegistrar_, __LINE__) {                                                \
+        ENG_CAT(EngRegistrar_, __LINE__)() {                                                 \
+            using Self [[maybe_unused]] = T;                                                 \
+            ::eng::RegisterComponentType<T>(#T, std::vector<::eng::FieldInfo>{__VA_ARGS__}); \
+        }                                                                                    \
+    } ENG_CAT(eng_registrar_, __LINE__);                                                     \
     }

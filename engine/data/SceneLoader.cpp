@@ -122,8 +122,8 @@ private:
     }
 
     bool ApplyObjectKeys(const Json& j, Object& o, const std::string& here) {
-        static const char* known[] = {"name",   "id",       "tag",       "active",     "position", "rotation",
-                                      "scale",  "template", "components", "children", "overrides", "comment"};
+        static const char* known[] = {"name",  "id",       "tag",        "active",   "position",  "rotation",
+                                      "scale", "template", "components", "children", "overrides", "comment"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok = false;
             for (const char* k : known) ok |= it.key() == k;
@@ -136,7 +136,8 @@ private:
         }
         if (j.contains("position")) {
             float f[3] = {0, 0, t.localPosition().z};
-            if (auto e = ReadFloats(j["position"], f, 2, 3); !e.empty()) return Fail(here, "", "position", e), false;
+            if (auto e = ReadFloats(j["position"], f, 2, 3); !e.empty())
+                return Fail(here, "", "position", e), false;
             t.SetLocalPosition(Vec3(f[0], f[1], f[2]));
         }
         if (j.contains("rotation")) {
@@ -195,7 +196,8 @@ private:
         return SetFields(c, *comp, *type, ctx, here, true);
     }
 
-    bool Override(const std::string& key, const Json& fields, Object& o, LoadContext& ctx, const std::string& here) {
+    bool Override(const std::string& key, const Json& fields, Object& o, LoadContext& ctx,
+                  const std::string& here) {
         std::string path, tn = key;
         if (auto colon = key.rfind(':'); colon != std::string::npos) {
             path = key.substr(0, colon);
@@ -245,8 +247,12 @@ std::optional<Json> ParseFile(const std::string& relative, std::string& error) {
 
 }  // namespace
 
-void SceneLoader::AddSource(Source s) { Sources().push_back(std::move(s)); }
-void SceneLoader::ClearSources() { Sources().clear(); }
+void SceneLoader::AddSource(Source s) {
+    Sources().push_back(std::move(s));
+}
+void SceneLoader::ClearSources() {
+    Sources().clear();
+}
 
 bool SceneLoader::LoadDocument(World& w, const Json& doc, const std::string& file, std::string* error) {
     std::string err;
@@ -319,8 +325,12 @@ const Json* Templates::Get(const std::string& name, std::string& error) {
     return &(cache[name] = std::move(*j));
 }
 
-void Templates::Register(const std::string& name, Json doc) { TemplateCache()[name] = std::move(doc); }
-void Templates::ClearCache() { TemplateCache().clear(); }
+void Templates::Register(const std::string& name, Json doc) {
+    TemplateCache()[name] = std::move(doc);
+}
+void Templates::ClearCache() {
+    TemplateCache().clear();
+}
 
 Object* Instantiate(const TemplateRef& t, Vec3 position, float rotationDeg, Object* parent) {
     Object* o = Instantiate(t, parent);

@@ -21,13 +21,15 @@ public:
     static void Install(World& w);
     // A source turns a scene name into a scene document (levels from Tiled maps use this). It returns
     // nullopt when the name is not its own; `error` set means it is, but the data is bad.
-    using Source = std::function<std::optional<Json>(const std::string& name, std::string& file, std::string& error)>;
+    using Source =
+        std::function<std::optional<Json>(const std::string& name, std::string& file, std::string& error)>;
     static void AddSource(Source s);
     static void ClearSources();
 
     // Builds a scene document into the world, replacing the scene (survivors stay). On failure the world is
     // left as it was and `error` says why.
-    static bool LoadDocument(World& w, const Json& doc, const std::string& file, std::string* error = nullptr);
+    static bool LoadDocument(World& w, const Json& doc, const std::string& file,
+                             std::string* error = nullptr);
     static bool Load(World& w, const std::string& name, std::string* error = nullptr);
     // Whether a scene of that name exists in any source.
     static bool Exists(const std::string& name);

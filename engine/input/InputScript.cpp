@@ -7,14 +7,13 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/JsonNumbers.h"
 #include <sstream>
 #include <system_error>
+#include "engine/data/JsonNumbers.h"
 
 namespace eng {
 
 namespace {
-
 
 std::nullopt_t Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);

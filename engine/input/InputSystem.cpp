@@ -15,8 +15,12 @@ InputState& Input::State() {
     static InputState s;
     return s;
 }
-int Input::screenWidth() { return g_screenW; }
-int Input::screenHeight() { return g_screenH; }
+int Input::screenWidth() {
+    return g_screenW;
+}
+int Input::screenHeight() {
+    return g_screenH;
+}
 void Input::SetScreenSize(int w, int h) {
     g_screenW = w;
     g_screenH = h;

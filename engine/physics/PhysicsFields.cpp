@@ -23,15 +23,15 @@ using eng::EdgeCollider2D;
 using eng::PolygonCollider2D;
 using eng::Rigidbody2D;
 
-#define COLLIDER_FIELDS                                                                                 \
-    PROPERTY("offset", offset, SetOffset), PROPERTY("isTrigger", isTrigger, SetIsTrigger),            \
-        PROPERTY("density", density, SetDensity), PROPERTY("friction", friction, SetFriction),        \
+#define COLLIDER_FIELDS                                                                        \
+    PROPERTY("offset", offset, SetOffset), PROPERTY("isTrigger", isTrigger, SetIsTrigger),     \
+        PROPERTY("density", density, SetDensity), PROPERTY("friction", friction, SetFriction), \
         PROPERTY("bounciness", bounciness, SetBounciness), PROPERTY("layer", layer, SetLayer)
 
 REGISTER_COMPONENT(Rigidbody2D, PROPERTY("bodyType", bodyType, SetBodyType),
                    PROPERTY("velocity", velocity, SetVelocity),
-                   PROPERTY("angularVelocity", angularVelocity, SetAngularVelocity), PROPERTY("drag", drag, SetDrag),
-                   PROPERTY("angularDrag", angularDrag, SetAngularDrag),
+                   PROPERTY("angularVelocity", angularVelocity, SetAngularVelocity),
+                   PROPERTY("drag", drag, SetDrag), PROPERTY("angularDrag", angularDrag, SetAngularDrag),
                    PROPERTY("gravityScale", gravityScale, SetGravityScale), PROPERTY("mass", mass, SetMass),
                    PROPERTY("freezeRotation", freezeRotation, SetFreezeRotation),
                    PROPERTY("interpolation", interpolation, SetInterpolation),

@@ -66,7 +66,9 @@ int Font::LineHeight() const {
     return TTF_FontLineSkip(static_cast<TTF_Font*>(font_));
 }
 
-int Font::Height() const { return TTF_FontHeight(static_cast<TTF_Font*>(font_)); }
+int Font::Height() const {
+    return TTF_FontHeight(static_cast<TTF_Font*>(font_));
+}
 
 int Font::MeasureWidth(const std::string& text) const {
     if (text.empty()) return 0;

@@ -170,7 +170,8 @@ void RenderSystem::Add(Renderer* r) {
     }
     int64_t own = Pack(r->sortingLayerValue(), r->sortingOrder);
     if (g)
-        items_.push_back(Item{Pack(g->sortingLayerValue(), g->sortingOrder), g->enableSeq(), own, r->seq_, r, 0});
+        items_.push_back(
+            Item{Pack(g->sortingLayerValue(), g->sortingOrder), g->enableSeq(), own, r->seq_, r, 0});
     else
         items_.push_back(Item{own, 0, 0, r->seq_, r, 0});
 }

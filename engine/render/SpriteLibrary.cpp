@@ -65,7 +65,8 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
             continue;
         }
         if (sprites_.count(name)) continue;  // added in code: keep it
-        std::string group = e.contains("atlas") && e["atlas"].is_string() ? e["atlas"].get<std::string>() : "game";
+        std::string group =
+            e.contains("atlas") && e["atlas"].is_string() ? e["atlas"].get<std::string>() : "game";
         Group& g = groups[group];
         g.entries.push_back({name, e["pixelsPerUnit"].get<float>(), pivot});
         // Whole pixels: the build renders the image at this size.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/core/Tintable.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 

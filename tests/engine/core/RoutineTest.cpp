@@ -56,7 +56,8 @@ TEST(Routine, NestedRoutinesRunToTheirEndFirst) {
     r->StartRoutine(r->Outer());
     EXPECT_EQ(r->log, (std::vector<std::string>{"outer-begin", "inner-begin"}));
     w.Frame(0.016f);
-    EXPECT_EQ(r->log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-after-inner"}));
+    EXPECT_EQ(r->log,
+              (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-after-inner"}));
     for (int i = 0; i < 10; ++i) w.Frame(0.016f);
     EXPECT_EQ(r->log.back(), "outer-end");
 }
