@@ -122,8 +122,9 @@ private:
     }
 
     bool ApplyObjectKeys(const Json& j, Object& o, const std::string& here) {
-        static const char* known[] = {"name",  "id",       "tag",        "active",   "position",  "rotation",
-                                      "scale", "template", "components", "children", "overrides", "comment"};
+        static const char* known[] = {"name",      "id",      "tag",       "active",     "position",
+                                      "rotation",  "scale",   "template",  "components", "children",
+                                      "overrides", "comment", "tiledShape"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok = false;
             for (const char* k : known) ok |= it.key() == k;

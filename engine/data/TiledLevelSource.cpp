@@ -34,6 +34,11 @@ constexpr const char* kSizeField = "size";
 constexpr const char* kRadiusField = "radius";
 constexpr const char* kPointsField = "points";
 constexpr const char* kOffsetField = "offset";
+// A template's key: "scale" makes rectangles and circles scale the instance (a 1x1 block whose sprite and
+// collider grow together); "collider" (the default) sizes the root's collider only.
+constexpr const char* kTiledShapeKey = "tiledShape";
+constexpr const char* kShapeByScale = "scale";
+constexpr const char* kShapeByCollider = "collider";
 
 // A component somewhere in a template's tree: the child path ("" for the root) and its type.
 struct TemplateComponent {
@@ -99,8 +104,25 @@ public:
         const Json* t = Templates::Get(template_, err);
         if (t && !CollectComponents(*t, "", 1, components_, err)) t = nullptr;
         if (!t) return Error(err);
+        // The nearest "tiledShape" along the template chain decides how a rectangle or circle fits it.
+        for (int depth = 0; t && depth < 16; ++depth) {
+            if (t->contains(kTiledShapeKey)) {
+                const Json& v = (*t)[kTiledShapeKey];
+                if (!v.is_string() || (v != kShapeByScale && v != kShapeByCollider))
+                    return Error(std::string("template '") + template_ + "': \"" + kTiledShapeKey +
+                                 "\" must be \"" + kShapeByScale + "\" or \"" + kShapeByCollider + "\"");
+                scaleWithShape_ = v == kShapeByScale;
+                break;
+            }
+            if (!t->contains("template") || !(*t)["template"].is_string()) break;
+            t = Templates::Get((*t)["template"].get<std::string>(), err);
+        }
         return true;
     }
+
+    // The shape scales the whole instance (sprite and collider alike) rather than sizing its collider.
+    bool ScalesWithShape() const { return scaleWithShape_; }
+    void SetScale(Vec2 s) { scale_ = s; }
 
     // The root's collider of one of these kinds, if the template has one.
     const char* RootHas(std::initializer_list<const char*> kinds) const {
@@ -155,6 +177,7 @@ public:
     }
 
     Json Finish(Json instance) const {
+        if (scale_) instance["scale"] = {scale_->x, scale_->y};
         if (!added_.empty()) instance["components"] = added_;
         if (!overrides_.empty()) instance["overrides"] = overrides_;
         return instance;
@@ -212,6 +235,8 @@ private:
     std::vector<TemplateComponent> components_;
     Json overrides_ = Json::object();
     Json added_ = Json::array();
+    bool scaleWithShape_ = false;
+    std::optional<Vec2> scale_;
 };
 
 float PixelsPerUnit(const TiledMap& map, const std::string& file, std::vector<std::string>& errors) {
@@ -232,6 +257,10 @@ void ConvertShape(const TiledObject& o, const TiledFrame& f, InstanceBuilder& b)
     switch (o.shape) {
         case S::Rectangle:
             if (o.width <= 0 || o.height <= 0) return;
+            if (b.ScalesWithShape()) {
+                b.SetScale({f.ToWorldLength(o.width), f.ToWorldLength(o.height)});
+                return;
+            }
             if (!b.RootHas({kBox}) && b.RootHas({kPolygon})) {
                 float hw = f.ToWorldLength(o.width) / 2, hh = f.ToWorldLength(o.height) / 2;
                 b.SetCollider(kPolygon,
@@ -247,6 +276,10 @@ void ConvertShape(const TiledObject& o, const TiledFrame& f, InstanceBuilder& b)
             if (std::abs(o.width - o.height) > 0.01f * std::max(o.width, o.height)) {
                 b.Error("an ellipse must be a circle (width " + std::to_string(o.width) + ", height " +
                         std::to_string(o.height) + ")");
+                return;
+            }
+            if (b.ScalesWithShape()) {
+                b.SetScale({f.ToWorldLength(o.width), f.ToWorldLength(o.width)});
                 return;
             }
             b.SetCollider(kCircle, {{kRadiusField, f.ToWorldLength(o.width) / 2}, {kOffsetField, zero}});

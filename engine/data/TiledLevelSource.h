@@ -13,6 +13,8 @@
 // - shapes become colliders on the instance's root: a rectangle sets the template's BoxCollider2D (else its
 //   PolygonCollider2D, else a BoxCollider2D is added), an ellipse (a circle) a CircleCollider2D, a polygon a
 //   PolygonCollider2D, a polyline an EdgeCollider2D. Zero-sized rectangles and ellipses are just positions.
+//   A template with "tiledShape": "scale" is instead scaled by its rectangle (width x height units) or circle
+//   (diameter), so a unit-sized sprite and collider grow together;
 // The map's own custom properties (other than "ppu" and "level_template") set fields of the level template.
 // Colour properties arrive as "#RRGGBBAA", file properties as written in Tiled (relative to the map).
 // Visibility is an editing aid in Tiled: hidden objects and layers still load. Tile and image layers are

@@ -1,5 +1,5 @@
 # One level end to end through the real binary: the test level started on its own, steered right by a held
-# touch, reaches its end point and completes.
+# touch (put down once the load screen has gone), reaches its end point and completes.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -10,7 +10,7 @@ if(has_blob EQUAL -1)
   return()
 endif()
 
-file(WRITE ${WORK}/right.json "[{\"t\": 0.5, \"touch\": [100000, 300]}]")
+file(WRITE ${WORK}/right.json "[{\"t\": 2, \"touch\": [100000, 300]}]")
 execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data --trace ${WORK}/trace.jsonl
                         --scene test_level --input ${WORK}/right.json --seconds 25 --seed 1
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)

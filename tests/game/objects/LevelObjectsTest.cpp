@@ -110,8 +110,10 @@ eng::Json Dropper(const std::string& name, const std::string& tag, float x, floa
 
 TEST_F(LevelObjectsTest, TriggersReactOnlyToTheBlobAndOnlyOnce) {
     GameDirector* gd =
-        StartLevel("level_1", {At("star", 0, 0, "star"), At("star_coin", 3, 0, "coin"),
-                               At("EndPoint", 6, 0, "end"), Dropper("ball", "Untagged", 0, 0)});
+        // The level's own blob starts far away: the ball plays its part.
+        StartLevel("level_1",
+                   {At("star", 0, 0, "star"), At("star_coin", 3, 0, "coin"), At("EndPoint", 6, 0, "end"),
+                    Dropper("ball", "Untagged", 0, 0), At("StartPosition", -100, 100)});
     Run(0.1);
     EXPECT_FALSE(Named<Star>("star")->IsFinished());
     // The blob enters the closed end point: nothing, and nothing remembered.
