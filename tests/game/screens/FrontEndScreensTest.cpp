@@ -73,7 +73,9 @@ TEST_F(FrontEndScreensTest, LevelMenuShowsOpenedLevelsAndStartsThem) {
     ASSERT_EQ(world->sceneName(), "ui_levels_menu");
     auto* menu = world->FindObjectOfType<UILevelMenu>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->ShownLevels(), (std::vector<std::string>{"level_1"}));
+    // The first chapter of the shipped catalogue, locked levels included.
+    EXPECT_EQ(menu->ShownLevels(), md.LevelCont()->chapters.at(0).levels);
+    EXPECT_EQ(menu->ShownLevels().front(), "level_1");
     eng::Button* b = ButtonNamed("btn_level_1");
     ASSERT_NE(b, nullptr);
     b->Press();
