@@ -35,9 +35,9 @@ struct PieceDistance {
     Vec2 pointA, pointB, normalBA;
 };
 
-// Signed distance between two convex pieces (or an edge), outlines only.
-PieceDistance PieceGap(const b2Shape* sa, int ia, const b2Transform& xa, const b2Shape* sb, int ib,
-                       const b2Transform& xb) {
+// Box2D's distance between the cores (radii left out) of two convex pieces.
+b2DistanceOutput CoreDistance(const b2Shape* sa, int ia, const b2Transform& xa, const b2Shape* sb, int ib,
+                              const b2Transform& xb) {
     b2DistanceInput in;
     in.proxyA.Set(sa, ia);
     in.proxyB.Set(sb, ib);
@@ -48,6 +48,13 @@ PieceDistance PieceGap(const b2Shape* sa, int ia, const b2Transform& xa, const b
     cache.count = 0;
     b2DistanceOutput out;
     b2Distance(&out, &cache, &in);
+    return out;
+}
+
+// Signed distance between two convex pieces (or an edge), outlines only.
+PieceDistance PieceGap(const b2Shape* sa, int ia, const b2Transform& xa, const b2Shape* sb, int ib,
+                       const b2Transform& xb) {
+    b2DistanceOutput out = CoreDistance(sa, ia, xa, sb, ib, xb);
     float ra = GeomRadius(sa), rb = GeomRadius(sb);
     // Cores apart: exact, whether or not the round parts overlap.
     if (out.distance > 10.0f * b2_epsilon) {
@@ -111,16 +118,7 @@ PieceDistance PieceGap(const b2Shape* sa, int ia, const b2Transform& xa, const b
 
 bool PiecesOverlap(const b2Shape* sa, int ia, const b2Transform& xa, const b2Shape* sb, int ib,
                    const b2Transform& xb) {
-    b2DistanceInput in;
-    in.proxyA.Set(sa, ia);
-    in.proxyB.Set(sb, ib);
-    in.transformA = xa;
-    in.transformB = xb;
-    in.useRadii = false;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
+    b2DistanceOutput out = CoreDistance(sa, ia, xa, sb, ib, xb);
     return out.distance - GeomRadius(sa) - GeomRadius(sb) <= 1e-5f;
 }
 }  // namespace
