@@ -137,4 +137,3 @@ void BM_MaskedPaintSubmit(benchmark::State& state) {
 BENCHMARK(BM_MaskedPaintSubmit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
-
