@@ -410,3 +410,47 @@ TEST_F(LevelFixture, CheckerReportsEachProblemOnOneLine) {
     EXPECT_EQ(clean.Summary(), "1 level checked, all good");
     fs::remove_all(dir2);
 }
+
+TEST_F(LevelFixture, ShapesScaleTheWholeInstanceWhenTheTemplateSaysSo) {
+    // A 1x1 tile with its own box: a rectangle scales it whole (a block's sprite and collider grow together),
+    // a circle scales it evenly; an instance of that template inherits the rule; a bad value is refused.
+    Templates::Register("Tile", Json::parse(R"({"name":"Tile","tiledShape":"scale",
+        "components":[{"type":"BoxCollider2D","size":[1,1]}]})"));
+    Templates::Register("TileChild", Json::parse(R"({"template":"Tile","name":"TileChild"})"));
+    Templates::Register("Odd", Json::parse(R"({"name":"Odd","tiledShape":"stretch"})"));
+    auto convert = [](const std::string& objects, std::vector<std::string>& errors) {
+        std::string map = R"({"type":"map","width":10,"height":10,"tilewidth":32,"tileheight":32,
+            "layers":[{"name":"o","type":"objectgroup","objects":[)" +
+                          objects + "]}]}";
+        std::string err;
+        auto m = TiledMap::Parse(map, "m.tmj", err);
+        EXPECT_TRUE(m) << err;
+        return m ? TiledLevelSource::Convert(*m, "m.tmj", errors) : std::nullopt;
+    };
+    std::vector<std::string> errors;
+    auto doc = convert(R"({"id":1,"name":"wide","type":"Tile","x":0,"y":0,"width":128,"height":32},
+                          {"id":2,"name":"round","type":"Tile","ellipse":true,"x":0,"y":0,"width":64,"height":64},
+                          {"id":3,"name":"heir","type":"TileChild","x":0,"y":0,"width":32,"height":96})",
+                       errors);
+    ASSERT_TRUE(doc) << (errors.empty() ? "" : errors.front());
+    World w;
+    std::string err;
+    ASSERT_TRUE(SceneLoader::LoadDocument(w, *doc, "m.tmj", &err)) << err;
+    struct Case {
+        const char* name;
+        Vec2 scale;
+    };
+    for (const Case& c : {Case{"wide", {4, 1}}, Case{"round", {2, 2}}, Case{"heir", {1, 3}}}) {
+        Object* o = w.Find(c.name);
+        ASSERT_NE(o, nullptr) << c.name;
+        EXPECT_VEC_NEAR(o->transform().lossyScale(), c.scale);
+        // The template's collider keeps its own size: the scale makes it as big as the shape.
+        EXPECT_VEC_NEAR(V(FieldOf(*o, "BoxCollider2D", "size")), Vec2(1, 1));
+    }
+
+    errors.clear();
+    EXPECT_FALSE(convert(R"({"id":1,"type":"Odd","x":0,"y":0,"width":32,"height":32})", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"tiledShape\" must be \"scale\" or \"collider\""), std::string::npos)
+        << errors[0];
+}
