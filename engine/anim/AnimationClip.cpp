@@ -9,6 +9,7 @@
 #include "engine/data/JsonNumbers.h"
 
 #include "engine/core/Math.h"
+#include "engine/platform/FileText.h"
 
 namespace eng {
 
@@ -176,13 +177,11 @@ std::optional<AnimationClip> AnimationClip::Load(const std::filesystem::path& as
     std::string rel = "anim/" + std::string(clipName) + ".json";
     if (!SafeClipName(clipName))
         return Fail(error, "clip name \"" + std::string(clipName) + "\" is not allowed");
-    std::ifstream in(assetsDir / rel, std::ios::binary);
-    if (!in) return Fail(error, rel + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    auto text = ReadFileText(assetsDir / rel);
+    if (!text) return Fail(error, rel + ": cannot be read");
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(ss.str());
+        j = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         // what() starts with "[json.exception.parse_error.101] "; the rest says where.
         std::string what = e.what();

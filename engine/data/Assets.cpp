@@ -1,4 +1,5 @@
 #include "engine/data/Assets.h"
+#include "engine/platform/FileText.h"
 
 #include <algorithm>
 #include <fstream>
@@ -42,11 +43,7 @@ std::optional<fs::path> Assets::Find(std::string_view relative) {
 std::optional<std::string> Assets::ReadText(std::string_view relative) {
     auto p = Find(relative);
     if (!p) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadFileText(*p);
 }
 
 std::vector<std::string> Assets::List(std::string_view folder, std::string_view extension) {

@@ -9,6 +9,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/TiledLevelSource.h"
 #include "engine/data/TiledMap.h"
+#include "engine/platform/FileText.h"
 
 namespace eng {
 
@@ -22,15 +23,13 @@ bool LevelChecker::CheckFile(const std::filesystem::path& path) {
         return clean;
     };
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = ReadFileText(path);
+    if (!text) {
         problems_.push_back(file + ": file not found");
         return done();
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::string err;
-    auto map = TiledMap::Parse(ss.str(), file, err);
+    auto map = TiledMap::Parse(*text, file, err);
     if (!map) {
         problems_.push_back(err);
         return done();

@@ -7,6 +7,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/platform/FileText.h"
 
 namespace eng {
 
@@ -389,13 +390,7 @@ std::optional<Json> TiledLevelSource::LoadAsset(const std::string& file, std::ve
 
 std::optional<Json> TiledLevelSource::LoadFile(const std::filesystem::path& path,
                                                std::vector<std::string>& errors) {
-    std::optional<std::string> text;
-    if (std::ifstream in(path, std::ios::binary); in) {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-    }
-    return ParseAndConvert(text, path.string(), errors);
+    return ParseAndConvert(ReadFileText(path), path.string(), errors);
 }
 
 std::string TiledLevelSource::FileOf(const std::string& levelId) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 #include "engine/data/JsonNumbers.h"
+#include "engine/platform/FileText.h"
 
 namespace eng {
 
@@ -114,11 +115,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, path.string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path.string(), error);
+    auto text = ReadFileText(path);
+    if (!text) return Fail(error, path.string() + ": cannot be read");
+    return Parse(*text, path.string(), error);
 }
 
 std::string InputScript::ToText() const {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileText.h"
 
 namespace fs = std::filesystem;
 
@@ -79,11 +80,7 @@ bool DataFolder::Exists(std::string_view name) {
 std::optional<std::string> DataFolder::ReadText(std::string_view name) {
     auto p = PathOf(name);
     if (!p) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadFileText(*p);
 }
 
 std::optional<std::vector<uint8_t>> DataFolder::ReadBytes(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileText.h"
 
 namespace eng {
 
@@ -194,15 +195,13 @@ RemoteConfigStore::Fetched RemoteConfigStore::FetchBody(const std::string& addre
         f.error = "unsupported address scheme";
         return f;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = ReadFileText(path);
+    if (!text) {
         f.error = "cannot read the file";
         return f;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     f.ok = true;
-    f.body = ss.str();
+    f.body = std::move(*text);
     return f;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/render/SpriteAtlas.h"
+#include "tests/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,6 @@ using rtest::Near;
 using rtest::Rgba;
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() {
-        Log::SetEcho(false);
-        id = Log::AddListener([this](Severity, const std::string& m) { lines.push_back(m); });
-    }
-    ~LogCapture() {
-        Log::RemoveListener(id);
-        Log::SetEcho(true);
-    }
-};
 
 TEST(SpriteAtlasPack, CellsStayInsideTheirPagesApartAndPagesAreNoLargerThanNeeded) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "engine/render/SpriteLibrary.h"
+#include "tests/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@
 using namespace eng;
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    int id;
-    LogCapture() {
-        Log::SetEcho(false);
-        id = Log::AddListener([this](Severity, const std::string& m) { lines.push_back(m); });
-    }
-    ~LogCapture() {
-        Log::RemoveListener(id);
-        Log::SetEcho(true);
-    }
-};
 
 class SpriteLibraryTest : public ::testing::Test {
 protected:
