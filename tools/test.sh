@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-release}"
 bash tools/setup.sh
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
-cmake --preset "$preset" >/dev/null
+# Warnings are errors here, so CI (and anyone running this) keeps the tree free of them.
+cmake --preset "$preset" -DGLORBIT_WERROR=ON >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"

@@ -1,7 +1,7 @@
 #include "game/paint/PaintLinks.h"
 
 #include "engine/core/Object.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/paint/ColorGameItems.h"
 #include "game/paint/ColorThemesManager.h"
 #include "game/paint/Pancake.h"

@@ -5,7 +5,7 @@
 
 #include "engine/anim/AnimationClipLibrary.h"
 #include "engine/anim/Animator.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/paint/Pancake.h"
 #include "tests/game/blob/BlobTestSupport.h"
 

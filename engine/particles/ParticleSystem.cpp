@@ -1,4 +1,4 @@
-#include "engine/render/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/particles/ParticleFields.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/render/ParticleFields.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatch.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/data/ComponentRegistry.h"
-#include "engine/render/ParticleTypes.h"
+#include "engine/particles/ParticleTypes.h"
 #include "engine/render/RenderTypes.h"
 
 #include "engine/anim/AnimFields.h"

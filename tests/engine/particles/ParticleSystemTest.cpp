@@ -1,12 +1,10 @@
-#include "engine/render/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "RenderTestSupport.h"
-#include "RenderWorldSupport.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
@@ -15,6 +13,8 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/engine/render/RenderWorldSupport.h"
 
 using namespace eng;
 
