@@ -2,13 +2,17 @@
 // With no maps given it checks every map in the assets' levels folder. Prints one line per problem and a
 // summary; exit status 1 when anything is wrong.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/LevelChecker.h"
 #include "engine/data/TiledLevelSource.h"
+#include "engine/platform/DataFolder.h"
 
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
@@ -28,6 +32,14 @@ int main(int argc, char** argv) {
     }
     // Problems are printed once, below, not echoed by the log as well.
     eng::Log::SetEcho(false);
+    // Building a level runs the game's start-up, which saves: never into the player's own data folder, and
+    // never into one that another checker run is writing at the same time.
+    std::string scratch = (std::filesystem::temp_directory_path() / "glorbit-levelcheck-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+        std::perror("glorbit_levelcheck: cannot make a scratch data folder");
+        return 2;
+    }
+    eng::DataFolder::SetRoot(scratch);
     if (files.empty())
         for (const auto& id : eng::TiledLevelSource::List())
             if (auto p = eng::Assets::Find(eng::TiledLevelSource::FileOf(id))) files.push_back(*p);
@@ -38,5 +50,7 @@ int main(int argc, char** argv) {
     for (const auto& f : files) checker.CheckFile(f);
     for (const auto& p : checker.problems()) std::printf("%s\n", p.c_str());
     std::printf("%s\n", checker.Summary().c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     return checker.ok() ? 0 : 1;
 }
