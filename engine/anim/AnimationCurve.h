@@ -43,7 +43,6 @@ public:
     void SetKeys(std::vector<Keyframe> keys);
     // Inserts in time order; returns the new key's index.
     int AddKey(Keyframe key);
-    float StartTime() const { return keys_.empty() ? 0.0f : keys_.front().time; }
     float EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
     bool operator==(const AnimationCurve&) const = default;

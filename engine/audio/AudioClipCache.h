@@ -14,8 +14,6 @@ class AudioClipCache {
 public:
     explicit AudioClipCache(std::filesystem::path folder = {});
 
-    const std::filesystem::path& Folder() const { return folder_; }
-
     // Loads "sounds/splash.wav" from the folder on first use, then answers from memory. The clip is also
     // known by its name (the file's stem) afterwards. Absolute paths and paths that climb out of the folder
     // are refused. A file that fails to load is logged once and stays nullptr until Clear().

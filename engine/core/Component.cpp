@@ -35,9 +35,6 @@ RoutineHandle Component::StartRoutine(Routine r) {
 void Component::StopRoutine(RoutineHandle h) {
     world().routines().Stop(h);
 }
-void Component::StopAllRoutines() {
-    world().routines().StopAll(this);
-}
 
 namespace {
 Routine DelayedCall(std::function<void()> fn, float delay) {

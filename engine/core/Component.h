@@ -73,7 +73,6 @@ public:
     // Routines owned by this component (see Routine.h).
     RoutineHandle StartRoutine(Routine r);
     void StopRoutine(RoutineHandle h);
-    void StopAllRoutines();
     // Calls fn after `delay` seconds of game time (0: after this frame). Cancelled like routines.
     RoutineHandle Invoke(std::function<void()> fn, float delay);
     RoutineHandle InvokeRepeating(std::function<void()> fn, float delay, float interval);

@@ -51,11 +51,6 @@ struct Vec2 {
         if (d < 1e-15f) return 0.0f;
         return std::acos(std::clamp(Dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
     }
-    // Signed angle in degrees from a to b, counter-clockwise positive.
-    static float SignedAngle(Vec2 a, Vec2 b) {
-        float s = (a.x * b.y - a.y * b.x) >= 0 ? 1.0f : -1.0f;
-        return Angle(a, b) * s;
-    }
 };
 constexpr Vec2 operator*(float s, Vec2 v) {
     return v * s;
@@ -110,13 +105,6 @@ inline float Clamp01(float v) {
 }
 inline float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
-}
-inline float InverseLerp(float a, float b, float v) {
-    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
-}
-inline float MoveTowards(float cur, float target, float maxDelta) {
-    if (std::fabs(target - cur) <= maxDelta) return target;
-    return cur + (target > cur ? maxDelta : -maxDelta);
 }
 inline float Repeat(float t, float length) {
     return std::clamp(t - std::floor(t / length) * length, 0.0f, length);

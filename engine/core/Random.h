@@ -21,7 +21,6 @@ public:
         return min + (max - min) * t;
     }
     float Value() { return Range(0.0f, 1.0f); }
-    uint64_t NextU64() { return gen_(); }
 
 private:
     std::mt19937_64 gen_;

@@ -6,14 +6,13 @@
 // owner's object is destroyed or deactivated. Routines nest: `co_await Other();` runs Other to its end first.
 #include <coroutine>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
 namespace eng {
 
 class RoutineScheduler;
 
-enum class WaitKind { None, Frame, Seconds, Realtime, FixedStep, Until };
+enum class WaitKind { None, Frame, Seconds, FixedStep };
 
 // What the innermost running coroutine of one started routine waits for.
 struct RoutineState {
@@ -22,7 +21,6 @@ struct RoutineState {
     double wakeAt = 0;
     uint64_t sinceFrame = 0;
     uint64_t sinceStep = 0;
-    std::function<bool()> until;
     bool finished = false;
     RoutineScheduler* scheduler = nullptr;
 };
@@ -86,7 +84,6 @@ private:
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> until;
     bool await_ready() noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() noexcept {}
@@ -94,23 +91,15 @@ struct WaitAwaiter {
 
 // Waits this many seconds of game time (scaled; time scale 0 freezes it). At least until the next frame.
 inline WaitAwaiter wait(float seconds) {
-    return {WaitKind::Seconds, seconds, {}};
-}
-// Waits real seconds, unaffected by the time scale.
-inline WaitAwaiter wait_realtime(float seconds) {
-    return {WaitKind::Realtime, seconds, {}};
+    return {WaitKind::Seconds, seconds};
 }
 // Resumes in the next frame's routine pass.
 inline WaitAwaiter next_frame() {
-    return {WaitKind::Frame, 0, {}};
+    return {WaitKind::Frame, 0};
 }
 // Resumes after the next physics step.
 inline WaitAwaiter next_fixed_step() {
-    return {WaitKind::FixedStep, 0, {}};
-}
-// Resumes in the first frame pass where the condition holds.
-inline WaitAwaiter wait_until(std::function<bool()> cond) {
-    return {WaitKind::Until, 0, std::move(cond)};
+    return {WaitKind::FixedStep, 0};
 }
 
 }  // namespace eng

@@ -31,12 +31,10 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     RoutineState* st = h.promise().state;
     st->current = h;
     st->kind = kind;
-    st->until = std::move(until);
     RoutineScheduler* s = st->scheduler;
     st->sinceFrame = s->frame();
     st->sinceStep = s->step();
     if (kind == WaitKind::Seconds) st->wakeAt = s->gameTime() + seconds;
-    if (kind == WaitKind::Realtime) st->wakeAt = s->realTime() + seconds;
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -118,9 +116,8 @@ void RoutineScheduler::Compact() {
     dead.clear();
 }
 
-void RoutineScheduler::RunFrame(double gameTime, double realTime, uint64_t frame, bool frozen) {
+void RoutineScheduler::RunFrame(double gameTime, uint64_t frame, bool frozen) {
     gameTime_ = gameTime;
-    realTime_ = realTime;
     frame_ = frame;
     ++depth_;
     size_t n = entries_.size();
@@ -135,12 +132,6 @@ void RoutineScheduler::RunFrame(double gameTime, double realTime, uint64_t frame
                 break;
             case WaitKind::Seconds:
                 ready = !frozen && frame > st.sinceFrame && gameTime + 1e-5 >= st.wakeAt;
-                break;
-            case WaitKind::Realtime:
-                ready = frame > st.sinceFrame && realTime + 1e-5 >= st.wakeAt;
-                break;
-            case WaitKind::Until:
-                ready = !frozen && frame > st.sinceFrame && (!st.until || st.until());
                 break;
             default:
                 break;

@@ -33,13 +33,12 @@ public:
     // Drops every routine at once (teardown).
     void Clear() { entries_.clear(); }
 
-    // The frame pass: game time, real time, frame number; frozen: time scale is 0.
-    void RunFrame(double gameTime, double realTime, uint64_t frame, bool frozen);
+    // The frame pass: game time, frame number; frozen: time scale is 0.
+    void RunFrame(double gameTime, uint64_t frame, bool frozen);
     // After each physics step.
     void RunFixedStep(uint64_t step);
 
     double gameTime() const { return gameTime_; }
-    double realTime() const { return realTime_; }
     uint64_t frame() const { return frame_; }
     uint64_t step() const { return step_; }
 
@@ -58,7 +57,7 @@ private:
     void Cancel(Entry& e);
     std::vector<std::unique_ptr<Entry>> entries_;
     uint64_t nextId_ = 1;
-    double gameTime_ = 0, realTime_ = 0;
+    double gameTime_ = 0;
     uint64_t frame_ = 0, step_ = 0;
     int depth_ = 0;
 };

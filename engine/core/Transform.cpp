@@ -97,11 +97,6 @@ Vec2 Transform::up() const {
     return localToWorld().ApplyVector({0, 1}).Normalized();
 }
 
-Vec2 Transform::TransformDirection(Vec2 v) const {
-    float r = rotation() * kDeg2Rad, c = std::cos(r), s = std::sin(r);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
 Transform* Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
@@ -154,12 +149,6 @@ Transform* Transform::Find(std::string_view path) const {
         path.remove_prefix(slash + 1);
     }
     return cur == this ? nullptr : const_cast<Transform*>(cur);
-}
-
-int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    auto& sib = parent_->children_;
-    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
 void Transform::SetSiblingIndex(int i) {

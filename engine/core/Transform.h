@@ -25,7 +25,6 @@ public:
     float localRotation() const { return localEuler_.z; }
     void SetLocalRotation(float deg);
     // x/y angles are kept for the rare three-axis reset; a 180 degree turn about x or y mirrors.
-    Vec3 localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vec3 e);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
@@ -44,22 +43,18 @@ public:
     Affine2 worldToLocal() const { return localToWorld().Inverse(); }
     Vec2 TransformPoint(Vec2 p) const { return localToWorld().Apply(p); }
     Vec2 InverseTransformPoint(Vec2 p) const { return worldToLocal().Apply(p); }
-    Vec2 TransformDirection(Vec2 v) const;
 
     Transform* parent() const { return parent_; }
     Transform* root();
     // Moves under a new parent (nullptr: a root); keeps the world pose unless told not to.
     void SetParent(Transform* p, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
     const std::vector<Transform*>& children() const { return children_; }
     // A direct child by name, or a path "a/b/c"; nullptr when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
-    int GetSiblingIndex() const;
     void SetSiblingIndex(int i);
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-    void SetAsFirstSibling() { SetSiblingIndex(0); }
 
     // Changes whenever the world pose of this transform changes.
     uint64_t version() const { return version_; }

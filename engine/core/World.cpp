@@ -51,10 +51,6 @@ Object* World::CreateObject(std::string name, Object* parent) {
     return raw;
 }
 
-void World::RegisterObject(std::shared_ptr<Object> o) {
-    objects_.push_back(std::move(o));
-}
-
 void World::OnComponentAttached(Component& c) {
     starters_.push_back(&c);
     if (c.callbacks_ & kCbUpdate) updaters_.push_back(&c);
@@ -326,15 +322,15 @@ void World::Frame(float dt) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
-    ApplyPendingScene();                                                                            // 1
-    for (WorldSystem* s : systemOrder_) s->OnInput(*this);                                          // 2
-    RunStarts();                                                                                    // 3
-    RunFixedSteps();                                                                                // 4
-    ForEachCallback(updaters_, [](Component* c) { c->Update(); });                                  // 5
-    routines_.RunFrame(time_.time, time_.unscaledTime, time_.frameCount, time_.timeScale == 0.0f);  // 6
-    ForEachCallback(lateUpdaters_, [](Component* c) { c->LateUpdate(); });                          // 7
-    for (WorldSystem* s : systemOrder_) s->OnRender(*this);                                         // 8
-    RunDestroys();                                                                                  // 9
+    ApplyPendingScene();                                                        // 1
+    for (WorldSystem* s : systemOrder_) s->OnInput(*this);                      // 2
+    RunStarts();                                                                // 3
+    RunFixedSteps();                                                            // 4
+    ForEachCallback(updaters_, [](Component* c) { c->Update(); });              // 5
+    routines_.RunFrame(time_.time, time_.frameCount, time_.timeScale == 0.0f);  // 6
+    ForEachCallback(lateUpdaters_, [](Component* c) { c->LateUpdate(); });      // 7
+    for (WorldSystem* s : systemOrder_) s->OnRender(*this);                     // 8
+    RunDestroys();                                                              // 9
     for (WorldSystem* s : systemOrder_) s->OnFrameEnd(*this);
 }
 

@@ -131,7 +131,6 @@ public:
     void OnComponentAttached(Component& c);
     void OnActiveChanged(Object& o);
     void RefreshEnabled(Component& c);
-    void RegisterObject(std::shared_ptr<Object> o);
 
 private:
     void AddSystemImpl(std::type_index t, std::unique_ptr<WorldSystem> s);

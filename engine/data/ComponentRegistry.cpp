@@ -78,12 +78,6 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
     return it == types_.end() ? nullptr : it->second.get();
 }
 
-std::vector<const ComponentType*> ComponentRegistry::All() const {
-    std::vector<const ComponentType*> out;
-    for (auto& [n, t] : types_) out.push_back(t.get());
-    return out;
-}
-
 Component* ComponentRegistry::Add(Object& o, std::string_view typeName) const {
     const ComponentType* t = Find(typeName);
     if (!t) return nullptr;

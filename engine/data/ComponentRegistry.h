@@ -285,7 +285,6 @@ public:
     static ComponentRegistry& Get();
     void Add(ComponentType t);
     const ComponentType* Find(std::string_view name) const;
-    std::vector<const ComponentType*> All() const;
     // Adds a registered component to an object by type name; nullptr when the name is unknown.
     Component* Add(Object& o, std::string_view typeName) const;
 

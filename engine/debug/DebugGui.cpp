@@ -167,18 +167,6 @@ int DebugGui::windowCount() const {
         std::count_if(windows_.begin(), windows_.end(), [](const Window& w) { return !w.removed; }));
 }
 
-bool DebugGui::wantsMouse() const {
-    if (!active()) return false;
-    ContextScope scope(context_);
-    return ImGui::GetIO().WantCaptureMouse;
-}
-
-bool DebugGui::wantsKeyboard() const {
-    if (!active()) return false;
-    ContextScope scope(context_);
-    return ImGui::GetIO().WantCaptureKeyboard;
-}
-
 float DebugGui::AverageFrameSeconds() const {
     if (frameTimes_.empty()) return 0;
     float sum = 0;

@@ -58,10 +58,6 @@ public:
     void Draw(GraphicsDevice& device, PixelSize size);
     void Draw(GraphicsDevice& device) { Draw(device, device.DrawableSize()); }
 
-    // Whether the GUI wanted the pointer / the keyboard in its last frame.
-    bool wantsMouse() const;
-    bool wantsKeyboard() const;
-
 private:
     struct Window {
         int id;

@@ -17,7 +17,6 @@ public:
     static bool GetMouseButton(int button) { return button == 0 && State().MouseHeld(); }
     // Held this frame (not just pressed): the back key is Escape or the phone's back key.
     static bool GetKey(InputKey k) { return State().KeyHeld(k); }
-    static bool GetKeyDown(InputKey k) { return State().KeyPressed(k); }
     // Screen size in pixels, as the input system last saw it.
     static int screenWidth();
     static int screenHeight();

@@ -54,10 +54,6 @@ void Collider2D::SetBounciness(float b) {
     material_.bounciness = std::max(0.0f, b);
     ShapeChanged();
 }
-void Collider2D::SetSharedMaterial(const PhysicsMaterial2D& m) {
-    material_ = m;
-    ShapeChanged();
-}
 void Collider2D::SetLayer(int l) {
     layer_ = std::clamp(l, 0, 31);
 }

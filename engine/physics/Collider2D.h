@@ -43,8 +43,6 @@ public:
     void SetFriction(float f);
     float bounciness() const { return material_.bounciness; }
     void SetBounciness(float b);
-    const PhysicsMaterial2D& sharedMaterial() const { return material_; }
-    void SetSharedMaterial(const PhysicsMaterial2D& m);
     // 0..31; queries filter with a mask of layers.
     int layer() const { return layer_; }
     void SetLayer(int l);

@@ -32,8 +32,6 @@ struct Collision2D {
     // The other's velocity minus ours: a head-on hit reads the closing speed, pointing from the other
     // towards us. On enter it is taken before the step resolves the hit.
     Vec2 relativeVelocity;
-
-    const ContactPoint2D& GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
 };
 
 }  // namespace eng

@@ -334,11 +334,6 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 center, float radius, 
     return out;
 }
 
-Collider2D* Physics2D::OverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
-    auto all = OverlapCircleAll(center, radius, layerMask);
-    return all.empty() ? nullptr : all.front();
-}
-
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask) {
     if (autoSyncTransforms) SyncTransforms();
     std::vector<Collider2D*> out;

@@ -72,7 +72,6 @@ public:
     void SyncTransforms();
 
     std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask = kAllLayers);
-    Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = kAllLayers);
     Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = kAllLayers);
     std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = kAllLayers);
     ColliderDistance2D Distance(const Collider2D& a, const Collider2D& b) const;
@@ -80,7 +79,6 @@ public:
                          uint32_t layerMask = kAllLayers);
 
     // Engine side.
-    b2World& b2world() { return *world_; }
     int bodyCount() const;
     int contactPairCount() const;
 

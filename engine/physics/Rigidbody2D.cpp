@@ -136,17 +136,6 @@ void Rigidbody2D::SetMass(float m) {
     autoMass_ = false;
     ApplyMass();
 }
-void Rigidbody2D::SetUseAutoMass(bool a) {
-    autoMass_ = a;
-    if (body_) body_->ResetMassData();
-    ApplyMass();
-}
-float Rigidbody2D::inertia() const {
-    return body_ ? body_->GetInertia() : 0.0f;
-}
-Vec2 Rigidbody2D::worldCenterOfMass() const {
-    return body_ ? V(body_->GetWorldCenter()) : transform().position().xy();
-}
 
 void Rigidbody2D::ApplyMass() {
     if (!body_ || autoMass_ || body_->GetType() != b2_dynamicBody) return;
@@ -220,32 +209,12 @@ void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
     else
         body_->ApplyForceToCenter(B(f), true);
 }
-void Rigidbody2D::AddForceAtPosition(Vec2 f, Vec2 p, ForceMode2D mode) {
-    if (!body_) return;
-    if (mode == ForceMode2D::Impulse)
-        body_->ApplyLinearImpulse(B(f), B(p), true);
-    else
-        body_->ApplyForce(B(f), B(p), true);
-}
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
     if (!body_) return;
     if (mode == ForceMode2D::Impulse)
         body_->ApplyAngularImpulse(t, true);
     else
         body_->ApplyTorque(t, true);
-}
-Vec2 Rigidbody2D::GetPointVelocity(Vec2 p) const {
-    return body_ ? V(body_->GetLinearVelocityFromWorldPoint(B(p))) : Vec2{};
-}
-
-bool Rigidbody2D::IsSleeping() const {
-    return body_ ? !body_->IsAwake() : false;
-}
-void Rigidbody2D::Sleep() {
-    if (body_) body_->SetAwake(false);
-}
-void Rigidbody2D::WakeUp() {
-    if (body_) body_->SetAwake(true);
 }
 
 void Rigidbody2D::TeleportToTransform() {

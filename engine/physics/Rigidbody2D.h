@@ -50,10 +50,6 @@ public:
     // that off and keeps the colliders' centre and shape of inertia.
     float mass() const;
     void SetMass(float m);
-    bool useAutoMass() const { return autoMass_; }
-    void SetUseAutoMass(bool a);
-    float inertia() const;
-    Vec2 worldCenterOfMass() const;
 
     bool freezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool f);
@@ -77,15 +73,8 @@ public:
     void MoveRotation(float deg);
 
     void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
-    void AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode = ForceMode2D::Force);
     // Newton-metres (or their impulse), counter-clockwise.
     void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
-    Vec2 GetPointVelocity(Vec2 worldPoint) const;
-
-    bool IsSleeping() const;
-    bool IsAwake() const { return !IsSleeping(); }
-    void Sleep();
-    void WakeUp();
 
     const std::vector<Collider2D*>& attachedColliders() const { return colliders_; }
     // Engine side.

@@ -31,7 +31,6 @@ public:
 
     int AddListener(Listener listener);
     void RemoveListener(int id);
-    const std::string& FileName() const { return fileName_; }
 
 private:
     bool Append(const nlohmann::ordered_json& line, const AnalyticsRecord& record);

@@ -83,12 +83,6 @@ std::optional<std::string> DataFolder::ReadText(std::string_view name) {
     return ReadFileText(*p);
 }
 
-std::optional<std::vector<uint8_t>> DataFolder::ReadBytes(std::string_view name) {
-    auto text = ReadText(name);
-    if (!text) return std::nullopt;
-    return std::vector<uint8_t>(text->begin(), text->end());
-}
-
 bool DataFolder::WriteText(std::string_view name, std::string_view text) {
     auto p = PathOf(name);
     if (!p) {
@@ -96,15 +90,6 @@ bool DataFolder::WriteText(std::string_view name, std::string_view text) {
         return false;
     }
     return WriteAtomic(*p, text.data(), text.size());
-}
-
-bool DataFolder::WriteBytes(std::string_view name, const std::vector<uint8_t>& bytes) {
-    auto p = PathOf(name);
-    if (!p) {
-        Log::Error("refusing to write outside the data folder: " + std::string(name));
-        return false;
-    }
-    return WriteAtomic(*p, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool DataFolder::Remove(std::string_view name) {

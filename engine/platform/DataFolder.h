@@ -20,11 +20,9 @@ public:
 
     static bool Exists(std::string_view name);
     static std::optional<std::string> ReadText(std::string_view name);
-    static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view name);
     // Replaces the file through a temporary file and a rename: readers see the old or the new file, never
     // half.
     static bool WriteText(std::string_view name, std::string_view text);
-    static bool WriteBytes(std::string_view name, const std::vector<uint8_t>& bytes);
     static bool Remove(std::string_view name);
     static bool Rename(std::string_view from, std::string_view to);
 };

@@ -32,7 +32,6 @@ public:
     double DoubleValue() const;
     bool BooleanValue() const;
     std::string StringValue() const;
-    const nlohmann::json& Raw() const { return value_; }
 
 private:
     std::string key_;

@@ -131,9 +131,4 @@ int64_t Settings::GetInt(std::string_view key, int64_t def) const {
     return def;
 }
 
-nlohmann::json Settings::Snapshot() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return values_;
-}
-
 }  // namespace eng

@@ -32,8 +32,6 @@ public:
     bool GetBool(std::string_view key, bool def = false) const;
     double GetDouble(std::string_view key, double def = 0.0) const;
     int64_t GetInt(std::string_view key, int64_t def = 0) const;
-    // A copy of the whole value tree (for the debug inspector and tests).
-    nlohmann::json Snapshot() const;
 
 private:
     // The value at a dotted path, or null when absent. Caller holds the lock.

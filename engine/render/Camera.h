@@ -51,7 +51,6 @@ public:
     Mat4 projectionMatrix() const;
     void SetProjectionOverride(const Mat4& projection) { override_ = projection; }
     void ResetProjectionOverride() { override_.reset(); }
-    bool hasProjectionOverride() const { return override_.has_value(); }
 
     // Screen points are pixels with the origin at the bottom-left; viewport points are 0..1 of this camera's
     // rect. The z of a world point is kept as the distance from the camera's z (and back).
@@ -65,7 +64,6 @@ public:
     // The camera's rect in pixels of the current screen.
     int pixelWidth() const;
     int pixelHeight() const;
-    float aspect() const { return Math().Aspect(); }
     // The visible world rectangle (the box around it when turned or replaced).
     Rect WorldBounds() const;
 

@@ -23,7 +23,6 @@ public:
     void SetPositionCount(int n) { positions.resize(static_cast<size_t>(std::max(n, 0))); }
     void SetPosition(int i, Vec3 p);
     Vec3 GetPosition(int i) const;
-    void SetPositions(const std::vector<Vec3>& p) { positions = p; }
     void SetWidth(float start, float end) { startWidth = start, endWidth = end; }
     void SetColors(Color start, Color end) { startColor = start, endColor = end; }
 

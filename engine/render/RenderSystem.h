@@ -66,7 +66,6 @@ public:
     const RenderStats& lastStats() const { return stats_; }
     // The batch the camera passes use, for overlay passes that want to draw sprites too (null without a
     // device until the first rendered frame).
-    SpriteBatch* spriteBatch() const { return batch_.get(); }
     // The main camera (first enabled camera tagged "MainCamera").
     Camera* MainCamera() const;
     const std::vector<Camera*>& cameras() const { return cameras_; }

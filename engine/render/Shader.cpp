@@ -80,9 +80,6 @@ int Shader::Uniform(const std::string& name) {
 void Shader::SetInt(const std::string& name, int v) {
     glUniform1i(Uniform(name), v);
 }
-void Shader::SetFloat(const std::string& name, float v) {
-    glUniform1f(Uniform(name), v);
-}
 void Shader::SetMat4(const std::string& name, const float* m) {
     glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, m);
 }

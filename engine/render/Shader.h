@@ -18,7 +18,6 @@ public:
     void Use() const;
     int Uniform(const std::string& name);  // -1 when absent
     void SetInt(const std::string& name, int v);
-    void SetFloat(const std::string& name, float v);
     void SetMat4(const std::string& name, const float* columnMajor16);
     unsigned Handle() const { return program_; }
 

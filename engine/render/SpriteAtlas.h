@@ -51,7 +51,6 @@ public:
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-    size_t ImageCount() const { return images_.size(); }
     const Image& ImageAt(size_t i) const { return images_[i]; }
     const Slot& SlotOf(size_t image) const { return slots_[image]; }
     int PageCount() const { return static_cast<int>(pages_.size()); }

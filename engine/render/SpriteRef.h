@@ -20,7 +20,6 @@ public:
     const Sprite* get() const { return sprite_.get(); }
     const Sprite* operator->() const { return sprite_.get(); }
     explicit operator bool() const { return sprite_ != nullptr; }
-    const std::shared_ptr<const Sprite>& shared() const { return sprite_; }
     // The name it was set by (kept even when the sprite is missing, so data round-trips).
     const std::string& name() const { return name_; }
     bool operator==(const SpriteRef& o) const { return sprite_ == o.sprite_ && name_ == o.name_; }

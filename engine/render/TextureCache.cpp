@@ -10,8 +10,4 @@ std::shared_ptr<Texture> TextureCache::Get(const std::string& path) {
     return t;
 }
 
-void TextureCache::Put(const std::string& path, std::shared_ptr<Texture> texture) {
-    textures_[path] = std::move(texture);
-}
-
 }  // namespace eng

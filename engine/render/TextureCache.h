@@ -11,8 +11,6 @@ namespace eng {
 class TextureCache {
 public:
     std::shared_ptr<Texture> Get(const std::string& path);
-    // Registers a texture made in code (generated sprites) under a name.
-    void Put(const std::string& path, std::shared_ptr<Texture> texture);
     bool Contains(const std::string& path) const { return textures_.count(path) != 0; }
     size_t Size() const { return textures_.size(); }
     void Clear() { textures_.clear(); }

@@ -19,10 +19,6 @@ void Button::RemoveListener(int id) {
     std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
 }
 
-void Button::RemoveAllListeners() {
-    listeners_.clear();
-}
-
 void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
     // A listener may add or remove listeners (or load a scene): run over a copy.

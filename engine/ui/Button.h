@@ -36,8 +36,6 @@ public:
     // Returns an id for RemoveListener. Listeners run in the order they were added.
     int AddListener(Listener l);
     void RemoveListener(int id);
-    void RemoveAllListeners();
-    size_t listenerCount() const { return listeners_.size(); }
     // Runs every listener once, if the button is interactable and active.
     void Press();
     // Whether a finger or the mouse is held on it now (the pressed look).
