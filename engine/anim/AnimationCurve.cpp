@@ -94,12 +94,6 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
-int AnimationCurve::AddKey(Keyframe key) {
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), key.time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
-    return static_cast<int>(keys_.insert(it, key) - keys_.begin());
-}
-
 AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
     return AnimationCurve({{t0, value, 0, 0}, {t1, value, 0, 0}});
 }

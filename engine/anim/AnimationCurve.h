@@ -41,8 +41,6 @@ public:
     const std::vector<Keyframe>& keys() const { return keys_; }
     int length() const { return static_cast<int>(keys_.size()); }
     void SetKeys(std::vector<Keyframe> keys);
-    // Inserts in time order; returns the new key's index.
-    int AddKey(Keyframe key);
     float EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
     bool operator==(const AnimationCurve&) const = default;

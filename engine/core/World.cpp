@@ -379,39 +379,11 @@ const TimeState& T() {
 float Time::deltaTime() {
     return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
 }
-float Time::unscaledDeltaTime() {
-    return T().unscaledDeltaTime;
-}
 float Time::fixedDeltaTime() {
     return T().fixedDeltaTime;
 }
-float Time::time() {
-    return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time);
-}
-float Time::unscaledTime() {
-    return static_cast<float>(T().unscaledTime);
-}
-float Time::timeScale() {
-    return T().timeScale;
-}
 void Time::SetTimeScale(float s) {
     if (World* w = World::current()) w->time().timeScale = std::max(0.0f, s);
-}
-uint64_t Time::frameCount() {
-    return T().frameCount;
-}
-
-Object* CreateObject(std::string name, Object* parent) {
-    return World::current()->CreateObject(std::move(name), parent);
-}
-void Destroy(Object* obj, float delay) {
-    if (obj) obj->world().Destroy(obj, delay);
-}
-void Destroy(Component* c) {
-    if (c) c->world().Destroy(c);
-}
-void DontDestroyOnLoad(Object* obj) {
-    if (obj) obj->world().DontDestroyOnLoad(obj);
 }
 
 }  // namespace eng

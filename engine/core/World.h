@@ -168,19 +168,8 @@ private:
 class Time {
 public:
     static float deltaTime();
-    static float unscaledDeltaTime();
     static float fixedDeltaTime();
-    static float time();
-    static float unscaledTime();
-    static float timeScale();
     static void SetTimeScale(float s);
-    static uint64_t frameCount();
 };
-
-// Shorthands on the current world.
-Object* CreateObject(std::string name, Object* parent = nullptr);
-void Destroy(Object* obj, float delay = 0);
-void Destroy(Component* c);
-void DontDestroyOnLoad(Object* obj);
 
 }  // namespace eng

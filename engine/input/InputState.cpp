@@ -1,7 +1,6 @@
 #include "engine/input/InputState.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace eng {
 
@@ -143,31 +142,6 @@ void InputState::Clear() {
     pendingTouches_.clear();
     mouse_ = {};
     for (Button& k : keys_) k = {};
-}
-
-std::string InputState::Describe() const {
-    std::string s = "touches [";
-    char buf[96];
-    for (size_t i = 0; i < touches_.size(); ++i) {
-        const Touch& t = touches_[i];
-        std::snprintf(buf, sizeof buf, "%s%d (%g,%g) %s", i ? ", " : "", t.fingerId, t.position.x,
-                      t.position.y, TouchPhaseName(t.phase));
-        s += buf;
-    }
-    s += "]";
-    auto button = [&](const char* name, const Button& b) {
-        if (!b.held && !b.pressed && !b.released) return;
-        s += " ";
-        s += name;
-        s += b.held ? " held" : " up";
-        if (b.pressed) s += "+down";
-        if (b.released) s += "+released";
-    };
-    std::snprintf(buf, sizeof buf, " mouse (%g,%g)", mousePosition_.x, mousePosition_.y);
-    s += buf;
-    button("button", mouse_);
-    for (int i = 0; i < kInputKeyCount; ++i) button(InputKeyName(static_cast<InputKey>(i)), keys_[i]);
-    return s;
 }
 
 }  // namespace eng

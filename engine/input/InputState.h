@@ -66,9 +66,6 @@ public:
     // Forgets everything at once: no touches, nothing held, nothing pending.
     void Clear();
 
-    // One line for test failures and the debug console, e.g. "touches [0 (10,20) Began] back held+down".
-    std::string Describe() const;
-
 private:
     struct Button {
         bool held = false, pressed = false, released = false;

@@ -134,10 +134,6 @@ Physics2D::~Physics2D() {
     world_.reset();
 }
 
-Physics2D& Physics2D::Current() {
-    return Of(*World::current());
-}
-
 Vec2 Physics2D::gravity() const {
     return V(world_->GetGravity());
 }

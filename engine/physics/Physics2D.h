@@ -55,8 +55,6 @@ public:
     void OnRender(World& world) override;
 
     static Physics2D& Of(World& world) { return *world.EnsureSystem<Physics2D>(); }
-    // The physics of the current world.
-    static Physics2D& Current();
 
     Vec2 gravity() const;
     void SetGravity(Vec2 g);

@@ -92,12 +92,6 @@ bool DataFolder::WriteText(std::string_view name, std::string_view text) {
     return WriteAtomic(*p, text.data(), text.size());
 }
 
-bool DataFolder::Remove(std::string_view name) {
-    auto p = PathOf(name);
-    std::error_code ec;
-    return p && fs::remove(*p, ec);
-}
-
 bool DataFolder::Rename(std::string_view from, std::string_view to) {
     auto a = PathOf(from), b = PathOf(to);
     if (!a || !b) return false;

@@ -23,7 +23,6 @@ public:
     // Replaces the file through a temporary file and a rename: readers see the old or the new file, never
     // half.
     static bool WriteText(std::string_view name, std::string_view text);
-    static bool Remove(std::string_view name);
     static bool Rename(std::string_view from, std::string_view to);
 };
 

@@ -57,11 +57,6 @@ bool Settings::Merge(const nlohmann::json& overrides) {
     return true;
 }
 
-void Settings::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    values_ = nlohmann::json::object();
-}
-
 const nlohmann::json* Settings::Find(std::string_view key) const {
     const nlohmann::json* node = &values_;
     while (true) {

@@ -83,15 +83,6 @@ int SortingLayers::ValueOf(std::string_view name) {
     return 0;
 }
 
-bool SortingLayers::Exists(std::string_view name) {
-    const auto& n = Loaded().names;
-    return std::find(n.begin(), n.end(), name) != n.end();
-}
-
-const std::vector<std::string>& SortingLayers::Names() {
-    return Loaded().names;
-}
-
 uint32_t SortingLayers::Generation() {
     return Loaded().generation;
 }

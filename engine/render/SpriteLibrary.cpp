@@ -95,11 +95,6 @@ std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {
     return nullptr;
 }
 
-bool SpriteLibrary::Contains(std::string_view name) {
-    EnsureLoaded();
-    return sprites_.find(name) != sprites_.end();
-}
-
 std::vector<std::string> SpriteLibrary::Names() {
     EnsureLoaded();
     std::vector<std::string> out;

@@ -27,7 +27,6 @@ public:
 
     // Null, with one log line per name, when there is no such sprite.
     std::shared_ptr<const Sprite> Find(std::string_view name);
-    bool Contains(std::string_view name);
     std::vector<std::string> Names();
     void Add(std::shared_ptr<const Sprite> sprite);
     // Reads a manifest document; entries that are malformed are skipped with one log line each. Returns how
