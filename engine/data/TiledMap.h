@@ -53,7 +53,6 @@ struct TiledMap {
     // Every object of every object layer, in drawing order.
     std::vector<TiledObject> objects;
 
-    float pixelWidth() const { return static_cast<float>(width * tileWidth); }
     float pixelHeight() const { return static_cast<float>(height * tileHeight); }
     const TiledProperty* Property(std::string_view n) const;
     const TiledObject* FindObject(int id) const;

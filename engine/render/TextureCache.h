@@ -1,5 +1,5 @@
 #pragma once
-// Textures loaded once per path; a missing file is logged once and stays missing (null) until Clear.
+// Textures loaded once per path; a missing file is logged once and stays missing (null) for the cache's life.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,9 +11,6 @@ namespace eng {
 class TextureCache {
 public:
     std::shared_ptr<Texture> Get(const std::string& path);
-    bool Contains(const std::string& path) const { return textures_.count(path) != 0; }
-    size_t Size() const { return textures_.size(); }
-    void Clear() { textures_.clear(); }
 
 private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;

@@ -9,21 +9,15 @@ namespace eng {
 REGISTER_COMPONENT(Button, FIELD(interactable), FIELD(transition), FIELD(targetGraphic), FIELD(normalColor),
                    FIELD(pressedColor), FIELD(disabledColor), FIELD(pressedScale))
 
-int Button::AddListener(Listener l) {
-    int id = nextId_++;
-    listeners_.emplace_back(id, std::move(l));
-    return id;
-}
-
-void Button::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+void Button::AddListener(Listener l) {
+    listeners_.push_back(std::move(l));
 }
 
 void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
-    // A listener may add or remove listeners (or load a scene): run over a copy.
+    // A listener may add listeners (or load a scene): run over a copy.
     auto copy = listeners_;
-    for (auto& [id, l] : copy) l();
+    for (auto& l : copy) l();
 }
 
 Graphic* Button::graphic() const {

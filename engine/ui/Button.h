@@ -33,9 +33,8 @@ public:
     float pressedScale = 0.92f;
 
     using Listener = std::function<void()>;
-    // Returns an id for RemoveListener. Listeners run in the order they were added.
-    int AddListener(Listener l);
-    void RemoveListener(int id);
+    // Listeners run in the order they were added.
+    void AddListener(Listener l);
     // Runs every listener once, if the button is interactable and active.
     void Press();
     // Whether a finger or the mouse is held on it now (the pressed look).
@@ -52,8 +51,7 @@ public:
     }
 
 private:
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
+    std::vector<Listener> listeners_;
     bool pressed_ = false;
 };
 
