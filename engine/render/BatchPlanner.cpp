@@ -189,7 +189,6 @@ bool BatchPlanner::AddDraw(unsigned texture, BlendMode blend, MaskInteraction ma
 
 bool BatchPlanner::AddMask(unsigned texture, float alphaCutoff, SortKey back, SortKey front,
                            std::span<const Vertex2D> vertices, std::span<const uint32_t> indices) {
-    if (maskItems_.size() >= std::numeric_limits<uint16_t>::max()) return false;  // mask sets hold uint16
     Item it;
     it.texture = texture;
     it.isMask = true;
@@ -209,30 +208,30 @@ void BatchPlanner::BuildCommands(std::vector<Command>& out) const {
         if (x.sort != y.sort) return x.sort < y.sort;
         return x.seq < y.seq;
     });
-    auto mask = [&](uint16_t m) -> const Item& { return items_[maskItems_[m]]; };
+    auto mask = [&](uint32_t m) -> const Item& { return items_[maskItems_[m]]; };
 
     // Mask set of every masked item; consecutive items with the same key share one look-up.
     struct Group {
-        std::vector<uint16_t> masks;
+        std::vector<uint32_t> masks;
         Box spriteBounds;
         Box maskBounds;
         int value = 0;  // stencil value in the current generation, 0 = none
         bool resident = false;
     };
     std::vector<Group> groups;
-    std::map<std::vector<uint16_t>, int> groupOf;
+    std::map<std::vector<uint32_t>, int> groupOf;
     std::vector<int> itemGroup(items_.size(), -1);
     {
         bool haveKey = false;
         SortKey lastKey;
         int lastGroup = -1;
-        std::vector<uint16_t> set;
+        std::vector<uint32_t> set;
         for (uint32_t i : order) {
             const Item& it = items_[i];
             if (it.mask == MaskInteraction::None) continue;
             if (!haveKey || it.sort != lastKey) {
                 set.clear();
-                for (uint16_t m = 0; m < maskItems_.size(); ++m)
+                for (uint32_t m = 0; m < maskItems_.size(); ++m)
                     if (mask(m).back <= it.sort && it.sort <= mask(m).front) set.push_back(m);
                 if (set.empty()) {
                     lastGroup = -1;
@@ -240,7 +239,7 @@ void BatchPlanner::BuildCommands(std::vector<Command>& out) const {
                     auto [pos, inserted] = groupOf.try_emplace(set, static_cast<int>(groups.size()));
                     if (inserted) {
                         groups.push_back(Group{set, {}, {}, 0, false});
-                        for (uint16_t m : set) groups.back().maskBounds.Add(mask(m).bounds);
+                        for (uint32_t m : set) groups.back().maskBounds.Add(mask(m).bounds);
                     }
                     lastGroup = pos->second;
                 }
@@ -251,14 +250,14 @@ void BatchPlanner::BuildCommands(std::vector<Command>& out) const {
             if (lastGroup >= 0) groups[lastGroup].spriteBounds.Add(it.bounds);
         }
     }
-    auto maskBox = [&](uint16_t m) { return mask(m).bounds; };
+    auto maskBox = [&](uint32_t m) { return mask(m).bounds; };
     auto touches = [&](const Box& b, const Group& g) {
-        for (uint16_t m : g.masks)
+        for (uint32_t m : g.masks)
             if (b.Overlaps(maskBox(m))) return true;
         return false;
     };
     auto masksOverlap = [&](const Group& a, const Group& b) {
-        for (uint16_t m : a.masks)
+        for (uint32_t m : a.masks)
             if (touches(maskBox(m), b)) return true;
         return false;
     };
@@ -313,7 +312,7 @@ void BatchPlanner::BuildCommands(std::vector<Command>& out) const {
                 }
                 users[g.value].push_back(gi);
             }
-            for (uint16_t m : g.masks)
+            for (uint32_t m : g.masks)
                 out.push_back(
                     Command{maskItems_[m], Stencil::Write, static_cast<uint8_t>(g.value), maskBox(m)});
             g.resident = true;

@@ -307,6 +307,20 @@ TEST(BatchPlannerTest, RunningOutOfStencilValuesClearsAndStartsAgain) {
     EXPECT_EQ(group, kGroups);
 }
 
+// Mask sets were once held as 16-bit indices: with more masks than that the planner looped for ever. Every
+// mask counts, however many there are.
+TEST(BatchPlannerTest, MoreMasksThanA16BitIndexStillPlan) {
+    constexpr int kMasks = 70000;
+    BatchPlanner p;
+    for (int i = 0; i < kMasks; ++i) MaskRect(p, 1, {0, 0}, {0, 0}, (i % 300) * 1.0f, (i / 300) * 1.0f, 1, 1);
+    Quad(p, 0, {0, 0}, 0, 0, 300, 300, kWhite, MI::VisibleInsideMask);
+    EXPECT_EQ(p.MaskCount(), kMasks);
+    BatchPlan plan;
+    p.Plan(plan);
+    ASSERT_EQ(Join(Read(plan)), "C | w1:1 | =1:0");
+    EXPECT_EQ(plan.commands[1].indexCount, 6u * kMasks);  // all of them written, in one draw
+}
+
 // The render benchmark's frame (bench/RenderBench.cpp): 40 rotated blocks each clipping 75 splashes, and
 // the blocks themselves drawn unmasked. Same random stream, so the same geometry.
 void BenchFrame(BatchPlanner& p) {
