@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -145,11 +146,11 @@ std::vector<int> PaintersOrder(const Scene& s) {
     return order;
 }
 
-class PixelScenes {
+// The planned and the painter's-order plans of a scene, and the draw-call bound; textures by handle.
+class ScenePlans {
 public:
-    PixelScenes(GraphicsDevice& dev) : dev_(dev), submitter_(dev), textures_(MakeTextures()) {}
-    bool Valid() const { return submitter_.Valid(); }
-    unsigned Handle(int tex) const { return textures_[tex]->Handle(); }
+    explicit ScenePlans(std::vector<unsigned> handles) : handles_(std::move(handles)) {}
+    unsigned Handle(int tex) const { return handles_[tex]; }
 
     BatchPlan Planned(const Scene& s) const {
         BatchPlanner planner;
@@ -197,15 +198,6 @@ public:
         return plan;
     }
 
-    rtest::Frame Render(const BatchPlan& plan) {
-        dev_.BeginFrame(Color(0.2f, 0.3f, 0.4f, 1));
-        CameraMath cam = rtest::PixelCamera(200, 200);
-        submitter_.Submit(plan, cam.ViewProjection(), cam.PixelRect());
-        rtest::Frame f = rtest::Grab(dev_);
-        dev_.EndFrame();
-        return f;
-    }
-
     // A bound on the draw calls that needs no planner: sprites in painter's order fall into runs of equal
     // state (texture, blend, mask interaction and mask set); a run costs one draw, plus for a masked run one
     // per change of texture along its masks.
@@ -238,9 +230,7 @@ public:
     }
 
 private:
-    GraphicsDevice& dev_;
-    BatchSubmitter submitter_;
-    std::vector<std::shared_ptr<Texture>> textures_;
+    std::vector<unsigned> handles_;
 };
 
 std::string Describe(const Scene& s) {
@@ -253,22 +243,48 @@ std::string Describe(const Scene& s) {
            std::to_string(outside) + " outside), " + std::to_string(s.masks.size()) + " masks";
 }
 
+// Random scenes run through the planner, and the draw-call bound, with no GL needed.
+TEST(BatchPlannerPixelTest, RandomScenesStayWithinTheDrawCallBound) {
+    ScenePlans plans({1, 2, 3, 4, 5});
+    int batched = 0;
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
+        Scene s = RandomScene(seed);
+        BatchPlan planned = plans.Planned(s), reference = plans.Reference(s);
+        ASSERT_LE(planned.DrawCalls(), plans.DrawCallBound(s)) << "seed " << seed << ": " << Describe(s);
+        ASSERT_LE(plans.DrawCallBound(s), reference.DrawCalls()) << "seed " << seed << ": " << Describe(s);
+        batched += planned.DrawCalls() < reference.DrawCalls();
+    }
+    EXPECT_GT(batched, 1000);
+}
+
 TEST(BatchPlannerPixelTest, RandomScenesMatchPaintersOrderExactly) {
     REQUIRE_GL(dev);
     dev->Resize(200, 200);
-    PixelScenes scenes(*dev);
-    ASSERT_TRUE(scenes.Valid());
+    BatchSubmitter submitter(*dev);
+    ASSERT_TRUE(submitter.Valid());
+    std::vector<std::shared_ptr<Texture>> textures = MakeTextures();
+    std::vector<unsigned> handles;
+    for (const auto& t : textures) handles.push_back(t->Handle());
+    ScenePlans plans(handles);
+    auto render = [&](const BatchPlan& plan) {
+        dev->BeginFrame(Color(0.2f, 0.3f, 0.4f, 1));
+        CameraMath cam = rtest::PixelCamera(200, 200);
+        submitter.Submit(plan, cam.ViewProjection(), cam.PixelRect());
+        rtest::Frame f = rtest::Grab(*dev);
+        dev->EndFrame();
+        return f;
+    };
     // GLORBIT_BATCH_SEED=n replays one scene; GLORBIT_BATCH_SCENES=n runs n scenes (a soak).
     uint64_t first = 1, count = 300;
     if (const char* env = std::getenv("GLORBIT_BATCH_SCENES"))
         count = std::max<uint64_t>(1, std::strtoull(env, nullptr, 10));
     if (const char* env = std::getenv("GLORBIT_BATCH_SEED"))
         first = std::strtoull(env, nullptr, 10), count = 1;
-    int masked = 0, batchedBelowReference = 0;
+    int masked = 0, batchedBelowReference = 0, painted = 0;
     for (uint64_t seed = first; seed < first + count; ++seed) {
         Scene s = RandomScene(seed);
-        BatchPlan planned = scenes.Planned(s), reference = scenes.Reference(s);
-        rtest::Frame got = scenes.Render(planned), want = scenes.Render(reference);
+        BatchPlan planned = plans.Planned(s), reference = plans.Reference(s);
+        rtest::Frame got = render(planned), want = render(reference);
         ASSERT_EQ(got.px.size(), want.px.size());
         size_t diff = 0, firstDiff = 0;
         for (size_t i = 0; i < got.px.size(); i += 4)
@@ -279,12 +295,16 @@ TEST(BatchPlannerPixelTest, RandomScenesMatchPaintersOrderExactly) {
                             << "): " << Describe(s) << ", " << diff << " pixels differ, first at (" << x
                             << ", " << y << "): got " << got.At(x, y) << ", painter's order gives "
                             << want.At(x, y);
-        ASSERT_LE(planned.DrawCalls(), scenes.DrawCallBound(s)) << "seed " << seed << ": " << Describe(s);
+        ASSERT_LE(planned.DrawCalls(), plans.DrawCallBound(s)) << "seed " << seed << ": " << Describe(s);
         masked += planned.MaskWrites() > 0;
+        // The frame is not one flat colour (the reference draws through the same submitter).
+        painted += std::mismatch(got.px.begin() + 4, got.px.end(), got.px.begin()).first != got.px.end();
         batchedBelowReference += planned.DrawCalls() < reference.DrawCalls();
     }
     if (count > 1) {
-        // The scenes must exercise what they claim to: masks in most, real batching in many.
+        // The scenes must exercise what they claim to: paint in nearly all, masks in most, real batching
+        // in many.
+        EXPECT_GT(painted, static_cast<int>(count) * 9 / 10);
         EXPECT_GT(masked, static_cast<int>(count) / 2);
         EXPECT_GT(batchedBelowReference, static_cast<int>(count) / 2);
     }
