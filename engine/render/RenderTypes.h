@@ -9,7 +9,7 @@ namespace eng {
 
 enum class BlendMode : uint8_t { Alpha, Additive, Multiply, Premultiplied };
 
-// How a renderer reacts to sprite masks (see SpriteBatch.h for the scheme).
+// How a renderer reacts to sprite masks (see BatchPlanner.h for the scheme).
 enum class MaskInteraction : uint8_t { None, VisibleInsideMask, VisibleOutsideMask };
 
 // Draw order: sorting layer index first, then order in layer; submission order breaks ties.

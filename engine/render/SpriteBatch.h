@@ -2,20 +2,8 @@
 // The 2D renderer: collects quads, meshes and sprite masks for one camera pass, sorts them by SortKey and
 // draws them in as few draw calls as it can from one streaming vertex buffer.
 //
-// Batching: after sorting, an item joins the most recent earlier batch with the same state (texture, blend,
-// stencil use) when its bounds overlap nothing drawn in between, so non-overlapping items may be reordered
-// but overlapping ones never change order.
-//
-// Sprite masks (stencil): a mask is a sprite shape (texels with alpha above its cutoff) plus a sorting range
-// [back, front]. A renderer marked VisibleInsideMask (VisibleOutsideMask) is drawn only inside (outside) the
-// union of the masks whose range holds its SortKey. Renderers with the same set of masks form a group; a
-// group gets a stencil value 1..255: its masks are drawn with that value (no colour) just before its first
-// renderer, and its renderers test stencil == value (!= value). A group whose stencil pixels were overwritten
-// by another group's masks redraws its masks when next needed. When the values run out, the stencil is
-// cleared and they are handed out again. Two groups share a value when neither's renderers can touch the
-// other's masks (their bounds do not overlap); with the reordering above, 40 blocks each clipping their own
-// paint splashes then cost a handful of draw calls (all masks of a value in one, all splashes of a value in
-// one), not two per block.
+// BatchPlanner decides the order, the stencil use and the batches (see BatchPlanner.h for the scheme);
+// BatchSubmitter draws the plan.
 //
 // Textures passed in must outlive End(). Coordinates are world units; the camera maps them to the viewport.
 #include <cstdint>
@@ -24,14 +12,15 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/BatchPlanner.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/Mat4.h"
 #include "engine/render/RenderTypes.h"
 
 namespace eng {
 
+class BatchSubmitter;
 class GraphicsDevice;
-class Shader;
 class Texture;
 
 struct DrawState {
@@ -59,7 +48,7 @@ public:
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
     // False when the shaders could not be built (nothing will draw).
-    bool Valid() const { return spriteShader_ && maskShader_; }
+    bool Valid() const;
 
     // Starts a pass: viewProjection maps world to clip space; pixelViewport is in target pixels, origin
     // bottom-left.
@@ -90,30 +79,19 @@ public:
     };
     const Stats& LastStats() const { return stats_; }
 
-private:
-    struct Item;
-    struct Command;
-    struct Batch;
-    void Submit(const DrawState& state, bool isMask, float cutoff, std::span<const Vertex2D> v,
-                std::span<const uint32_t> idx);
-    void BuildCommands(std::vector<Command>& out);
-    void Flush(const std::vector<Command>& cmds);
+    // The plan End() drew last.
+    const BatchPlan& LastPlan() const { return plan_; }
 
-    GraphicsDevice& device_;
-    std::unique_ptr<Shader> spriteShader_, maskShader_;
+private:
+    unsigned Handle(const Texture* t) const;  // null: the white texture
+
+    std::unique_ptr<BatchSubmitter> submitter_;
     std::shared_ptr<Texture> white_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     Mat4 viewProjection_;
     Rect viewport_;
     bool inPass_ = false;
-
-    std::vector<Item> items_;
-    std::vector<StencilMask> masks_;
-    std::vector<Vertex2D> vertices_;
-    std::vector<uint32_t> indices_;
-    // Scratch kept between frames to avoid reallocating.
-    std::vector<Vertex2D> outVertices_;
-    std::vector<uint32_t> outIndices_;
+    BatchPlanner planner_;
+    BatchPlan plan_;  // kept between frames to avoid reallocating
     Stats stats_;
 };
 
