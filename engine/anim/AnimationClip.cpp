@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include "engine/data/JsonNumbers.h"
+#include "engine/data/JsonReader.h"
 
 #include "engine/core/Math.h"
 #include "engine/platform/FileText.h"
@@ -177,20 +178,13 @@ std::optional<AnimationClip> AnimationClip::Load(const std::filesystem::path& as
     std::string rel = "anim/" + std::string(clipName) + ".json";
     if (!SafeClipName(clipName))
         return Fail(error, "clip name \"" + std::string(clipName) + "\" is not allowed");
-    auto text = ReadFileText(assetsDir / rel);
-    if (!text) return Fail(error, rel + ": cannot be read");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // what() starts with "[json.exception.parse_error.101] "; the rest says where.
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        return Fail(error,
-                    rel + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-    }
     std::string why;
-    auto clip = FromJson(j, &why);
+    auto text = ReadFileText(assetsDir / rel, &why);
+    if (!text) return Fail(error, rel + ": cannot be read: " + why);
+    auto j = ParseJson(*text, rel, error);
+    if (!j) return std::nullopt;
+    why.clear();
+    auto clip = FromJson(*j, &why);
     if (!clip) return Fail(error, rel + ": " + why);
     clip->name = std::string(clipName);
     return clip;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
@@ -238,12 +239,7 @@ std::optional<Json> ParseFile(const std::string& relative, std::string& error) {
         error = relative + ": file not found";
         return std::nullopt;
     }
-    try {
-        return Json::parse(*text);
-    } catch (const std::exception& e) {
-        error = relative + ": malformed JSON: " + e.what();
-        return std::nullopt;
-    }
+    return ParseJson(*text, relative, &error);
 }
 
 }  // namespace

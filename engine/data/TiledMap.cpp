@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "engine/data/JsonReader.h"
+
 namespace eng {
 
 using Json = nlohmann::json;
@@ -223,13 +225,9 @@ void ReadLayers(const Json& layers, const std::string& parentPath, Vec2 offset, 
 
 std::optional<TiledMap> TiledMap::Parse(const std::string& text, const std::string& file,
                                         std::string& error) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const std::exception& e) {
-        error = file + ": malformed JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto parsed = ParseJson(text, file, &error);
+    if (!parsed) return std::nullopt;
+    const Json& j = *parsed;
     try {
         if (!j.is_object()) Fail("", "a map must be a JSON object");
         if (j.contains("type") && j["type"] != "map")

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 #include "engine/data/JsonNumbers.h"
+#include "engine/data/JsonReader.h"
 #include "engine/platform/FileText.h"
 
 namespace eng {
@@ -51,15 +52,9 @@ std::string FormatHold(double d) {
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string_view fileName,
                                               std::string* error) {
     const std::string file(fileName);
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        return Fail(error,
-                    file + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-    }
+    auto parsed = ParseJson(text, file, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     if (!j.is_array()) return Fail(error, file + ": the script must be a JSON array of events");
 
     InputScript script;
@@ -115,8 +110,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, std::string* error) {
-    auto text = ReadFileText(path);
-    if (!text) return Fail(error, path.string() + ": cannot be read");
+    std::string why;
+    auto text = ReadFileText(path, &why);
+    if (!text) return Fail(error, path.string() + ": cannot be read: " + why);
     return Parse(*text, path.string(), error);
 }
 

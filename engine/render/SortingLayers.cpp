@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 namespace {
@@ -53,7 +54,8 @@ bool SortingLayers::LoadFromAssets() {
         Set({"Default"});
         return false;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    auto parsed = ParseJson(*text, file);
+    const nlohmann::json doc = parsed ? std::move(*parsed) : nlohmann::json();
     std::vector<std::string> names;
     bool ok = doc.is_object() && doc.contains("layers") && doc["layers"].is_array();
     if (ok)

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonReader.h"
 #include "engine/render/SpriteAtlas.h"
 
 #include <map>
@@ -24,12 +25,13 @@ void SpriteLibrary::EnsureLoaded() {
         Log::Warning(std::string("sprites: no manifest ") + file);
         return;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Warning(std::string("sprites: ") + file + " is not JSON");
+    std::string error;
+    auto doc = ParseJson(*text, file, &error);
+    if (!doc) {
+        Log::Error("sprites: " + error);
         return;
     }
-    LoadManifest(doc, file);
+    LoadManifest(*doc, file);
 }
 
 int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& file) {

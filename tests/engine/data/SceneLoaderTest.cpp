@@ -126,7 +126,7 @@ TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"objects":[{"name":"A",)", "scenes/bad.json: malformed JSON"},
+        {R"({"objects":[{"name":"A",)", "scenes/bad.json: not valid JSON"},
         {R"({"things":[]})", "scenes/bad.json: a scene needs an \"objects\" list"},
         {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
          "scenes/bad.json: object 'A': component 'Nope': unknown component type"},

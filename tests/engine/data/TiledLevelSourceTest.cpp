@@ -291,7 +291,7 @@ TEST_F(LevelFixture, BrokenMapsFailWholeWithOneLineNamingWhere) {
         std::string expected;
     };
     const Case cases[] = {
-        {head + R"("layers":[{"name":)", "levels/bad.tmj: malformed JSON: "},
+        {head + R"("layers":[{"name":)", "levels/bad.tmj: not valid JSON: "},
         {R"({"type":"map","orientation":"isometric","width":4,"height":4,"tilewidth":32,"tileheight":32,"layers":[]})",
          "levels/bad.tmj: only orthogonal maps are supported, this one is isometric"},
         {withObject(R"({"id":4,"name":"boo","type":"Ghost","x":0,"y":0})"),

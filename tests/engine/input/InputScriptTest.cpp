@@ -107,7 +107,7 @@ TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
     }
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/run.json", &error));
-    EXPECT_EQ(error, "/nonexistent/run.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/run.json: cannot be read: does not exist");
 
     auto empty = InputScript::Parse("[]", "empty.json", &error);
     ASSERT_TRUE(empty);
