@@ -1,5 +1,6 @@
 #include "engine/data/JsonReader.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace eng {
@@ -15,13 +16,25 @@ std::string Join(std::string_view a, std::string_view b) {
 }
 
 // The library's what() starts with "[json.exception.parse_error.101] "; the rest says where and why.
+// The message quotes the bytes it last read, which may be broken UTF-8: those become '?' so the log line
+// stays valid text.
 std::string WithoutTag(const std::string& what) {
     size_t cut = what.find("] ");
-    return cut == std::string::npos ? what : what.substr(cut + 2);
+    std::string s = cut == std::string::npos ? what : what.substr(cut + 2);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return s;
 }
 
 std::string ChildPath(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+// The shortest text that reads back to d: 0, 2.5, 3.4028234663852886e+38.
+std::string Short(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
 }
 
 }  // namespace
@@ -152,10 +165,9 @@ double JsonReader::AsNumber(double lo, double hi) const {
     double d = j_->get<double>();
     if (!std::isfinite(d)) Fail("expected a finite number, " + JsonFound(*j_));
     if (d < lo || d > hi) {
-        std::string range =
-            std::isinf(hi)   ? "at least " + JsonReader::Json(lo).dump()
-            : std::isinf(lo) ? "at most " + JsonReader::Json(hi).dump()
-                             : "from " + JsonReader::Json(lo).dump() + " to " + JsonReader::Json(hi).dump();
+        std::string range = std::isinf(hi)   ? "at least " + Short(lo)
+                            : std::isinf(lo) ? "at most " + Short(hi)
+                                             : "from " + Short(lo) + " to " + Short(hi);
         Fail("expected a number " + range + ", " + JsonFound(*j_));
     }
     return d;
