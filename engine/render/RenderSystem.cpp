@@ -335,14 +335,17 @@ void RenderSystem::OnRender(World& world) {
             device_->BindTarget();
         }
         if (!screenshotPath_.empty()) {
-            if (!device_->SavePNG(screenshotPath_))
-                Log::Warning("screenshot: could not write " + screenshotPath_);
+            if (!device_->SavePNG(screenshotPath_)) {
+                Log::Error("screenshot: could not write " + screenshotPath_);
+                ++screenshotFailures_;
+            }
             screenshotPath_.clear();
         }
         stats_.drawCalls = device_->DrawCallsThisFrame();
         device_->EndFrame();
     } else if (!screenshotPath_.empty()) {
-        Log::Warning("screenshot: no graphics device; " + screenshotPath_ + " not written");
+        Log::Error("screenshot: no graphics device; " + screenshotPath_ + " not written");
+        ++screenshotFailures_;
         screenshotPath_.clear();
     }
     ReportVisibility();
