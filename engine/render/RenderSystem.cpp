@@ -288,9 +288,9 @@ void RenderSystem::ReportVisibility() {
             std::shared_ptr<Component> c = o.components()[i];
             if (c->IsDestroyed() || !c->enabled()) continue;
             if (visible)
-                c->OnBecameVisible();
+                CallComponent(*c, "OnBecameVisible", [&] { c->OnBecameVisible(); });
             else
-                c->OnBecameInvisible();
+                CallComponent(*c, "OnBecameInvisible", [&] { c->OnBecameInvisible(); });
         }
     };
     for (auto& [weak, visible] : changes_)
