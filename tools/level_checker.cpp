@@ -1,7 +1,10 @@
 // Checks the game's level maps without a window: glorbit_levelcheck [--assets DIR] [map.tmj ...]
 // With no maps given it checks every map in the assets' levels folder. Prints one line per problem and a
 // summary; exit status 1 when anything is wrong.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/LevelChecker.h"
 #include "engine/data/TiledLevelSource.h"
+#include "engine/platform/DataFolder.h"
 
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
@@ -26,6 +30,14 @@ int main(int argc, char** argv) {
             files.emplace_back(a);
         }
     }
+    // Loading a level wakes the game's directors, which save: into a folder of our own, never the player's
+    // save (nor one another checker is writing at the same time).
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path scratch =
+        fs::temp_directory_path(ec) / ("glorbit_levelcheck_" + std::to_string(::getpid()));
+    fs::create_directories(scratch, ec);
+    eng::DataFolder::SetRoot(scratch);
     // Problems are printed once, below, not echoed by the log as well.
     eng::Log::SetEcho(false);
     if (files.empty())
@@ -38,5 +50,6 @@ int main(int argc, char** argv) {
     for (const auto& f : files) checker.CheckFile(f);
     for (const auto& p : checker.problems()) std::printf("%s\n", p.c_str());
     std::printf("%s\n", checker.Summary().c_str());
+    fs::remove_all(scratch, ec);
     return checker.ok() ? 0 : 1;
 }
