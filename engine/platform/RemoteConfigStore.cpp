@@ -81,7 +81,7 @@ T Read(const std::string& key, ConfigSource source, const json& value, const jso
        const char* wanted) {
     if (source == ConfigSource::StaticNone) return T{};
     if (auto r = convert(value)) return *r;
-    Log::Warning("remote config: \"" + key + "\" is not " + wanted + ", using the default");
+    Log::Error("remote config: \"" + key + "\" is not " + wanted + ", using the default");
     if (source == ConfigSource::Remote)
         if (auto r = convert(fallback)) return *r;
     return T{};
@@ -245,8 +245,8 @@ void RemoteConfigStore::FetchAndActivateAsync(const std::string& address, Callba
             return;  // shutting down: nobody is left to answer
         }
         if (!f.ok) {
-            Log::Warning("remote config: fetch from " + address + " failed (" + f.error +
-                         "); keeping the current values");
+            Log::Error("remote config: fetch from " + address + " failed (" + f.error +
+                       "); keeping the current values");
         } else {
             ok = Activate(f.body, address);
         }

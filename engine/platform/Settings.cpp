@@ -32,7 +32,7 @@ std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file) {
 }
 
 void WrongType(std::string_view key, const char* wanted) {
-    Log::Warning("settings: \"" + std::string(key) + "\" is not " + wanted + ", using the default");
+    Log::Error("settings: \"" + std::string(key) + "\" is not " + wanted + ", using the default");
 }
 }  // namespace
 

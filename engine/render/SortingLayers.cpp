@@ -50,7 +50,7 @@ bool SortingLayers::LoadFromAssets() {
     const char* file = "config/sorting_layers.json";
     auto text = Assets::ReadText(file);
     if (!text) {
-        Log::Warning(std::string("sorting layers: ") + file + " not found; only \"Default\" exists");
+        Log::Error(std::string("sorting layers: ") + file + " not found; only \"Default\" exists");
         Set({"Default"});
         return false;
     }
@@ -68,7 +68,7 @@ bool SortingLayers::LoadFromAssets() {
             names.push_back(n.get<std::string>());
         }
     if (!ok) {
-        Log::Warning(std::string("sorting layers: ") + file + ": expected {\"layers\": [distinct names]}");
+        Log::Error(std::string("sorting layers: ") + file + ": expected {\"layers\": [distinct names]}");
         Set({"Default"});
         return false;
     }
@@ -81,7 +81,7 @@ int SortingLayers::ValueOf(std::string_view name) {
     for (size_t i = 0; i < t.names.size(); ++i)
         if (t.names[i] == name) return static_cast<int>(i) - t.defaultIndex;
     if (t.warned.insert(std::string(name)).second)
-        Log::Warning("sorting layers: no layer \"" + std::string(name) + "\"; using \"Default\"");
+        Log::Error("sorting layers: no layer \"" + std::string(name) + "\"; using \"Default\"");
     return 0;
 }
 

@@ -22,7 +22,7 @@ void SpriteLibrary::EnsureLoaded() {
     const char* file = "art/sprites.json";
     auto text = Assets::ReadText(file);
     if (!text) {
-        Log::Warning(std::string("sprites: no manifest ") + file);
+        Log::Error(std::string("sprites: no manifest ") + file);
         return;
     }
     std::string error;
@@ -36,7 +36,7 @@ void SpriteLibrary::EnsureLoaded() {
 
 int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& file) {
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        Log::Warning("sprites: " + file + ": expected {\"sprites\": {name: entry}}");
+        Log::Error("sprites: " + file + ": expected {\"sprites\": {name: entry}}");
         return 0;
     }
     auto pair = [](const nlohmann::json& j, Vec2& out) {
@@ -62,8 +62,8 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
                   e.contains("pixelsPerUnit") && e["pixelsPerUnit"].is_number() &&
                   e["pixelsPerUnit"].get<float>() > 0 && (!e.contains("pivot") || pair(e["pivot"], pivot));
         if (!ok) {
-            Log::Warning("sprites: " + file + ": entry \"" + name +
-                         "\" needs size [w, h] and pixelsPerUnit > 0");
+            Log::Error("sprites: " + file + ": entry \"" + name +
+                       "\" needs size [w, h] and pixelsPerUnit > 0");
             continue;
         }
         if (sprites_.count(name)) continue;  // added in code: keep it
@@ -93,7 +93,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second;
     if (warned_.insert(std::string(name)).second)
-        Log::Warning("sprites: no sprite \"" + std::string(name) + "\"; drawn as nothing");
+        Log::Error("sprites: no sprite \"" + std::string(name) + "\"; drawn as nothing");
     return nullptr;
 }
 

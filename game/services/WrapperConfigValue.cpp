@@ -15,7 +15,7 @@ template <class... F>
 Overload(F...) -> Overload<F...>;
 
 void BadConversion(const std::string& key, const char* wanted) {
-    eng::Log::Warning("remote config: the default of \"" + key + "\" is not " + wanted);
+    eng::Log::Error("remote config: the default of \"" + key + "\" is not " + wanted);
 }
 }  // namespace
 
