@@ -113,7 +113,7 @@ const JsonReader& JsonReader::AllowKeys(std::initializer_list<std::string_view> 
         if (ok) continue;
         std::string list;
         for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        FailMember(it.key(), "unknown field (allowed: " + list + ")");
+        Fail("unknown field \"" + it.key() + "\" (allowed: " + list + ")");
     }
     return *this;
 }
@@ -175,7 +175,8 @@ double JsonReader::AsNumber(double lo, double hi) const {
 
 float JsonReader::AsFloat(double lo, double hi) const {
     constexpr double kMax = std::numeric_limits<float>::max();
-    double d = AsNumber(std::max(lo, -kMax), std::min(hi, kMax));
+    double d = AsNumber(lo, hi);
+    if (std::fabs(d) > kMax) Fail("expected a number a float can hold, " + JsonFound(*j_));
     return static_cast<float>(d);
 }
 

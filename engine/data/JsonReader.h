@@ -56,7 +56,7 @@ public:
     // This value must be an object / an array, else Fail("expected <what>, found <type>").
     const JsonReader& RequireObject(std::string_view what = "an object") const;
     const JsonReader& RequireArray(std::string_view what = "a list") const;
-    // Every key of this object must be one of `allowed`; else "<key>: unknown field (allowed: a, b, c)".
+    // Every key of this object must be one of `allowed`; else "unknown field \"k\" (allowed: a, b, c)".
     const JsonReader& AllowKeys(std::initializer_list<std::string_view> allowed) const;
 
     bool Has(std::string_view key) const;
@@ -108,6 +108,20 @@ private:
 
 // "found <type>" for messages, with the value itself when it is short.
 std::string JsonFound(const nlohmann::json& j);
+
+// Runs `read` on a reader of `j` (file "" : messages start at the path); a JsonLoadError or any other
+// exception becomes `error` and nullopt.
+template <class F>
+auto ReadJsonValue(const nlohmann::json& j, std::string* error, F&& read)
+    -> std::optional<decltype(read(std::declval<JsonReader&>()))> {
+    try {
+        JsonReader r(j, "");
+        return read(r);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+    }
+    return std::nullopt;
+}
 
 // Runs `read` on the parsed text; any JsonLoadError or other exception becomes `error` (one line) and
 // nullopt. `read` takes a JsonReader of the root.

@@ -173,7 +173,8 @@ TEST(JsonReaderTest, TypedReadsNameThePathAndTheProblem) {
          "f.json: doc.m: expected a number from 0 to 10, found number 11"},
         {"-1", [](R r) { r.Number("m", 0); }, "f.json: doc.m: expected a number at least 0, found number -1"},
         {"\"x\"", [](R r) { r.Number("m"); }, "f.json: doc.m: expected a number, found string \"x\""},
-        {"1e300", [](R r) { r.Float("m"); }, "f.json: doc.m: expected a number from"},
+        {"1e300", [](R r) { r.Float("m"); },
+         "f.json: doc.m: expected a number a float can hold, found number 1e+300"},
         {"\"s\"", [](R r) { EXPECT_EQ(r.String("m"), "s"); }, ""},
         {"null", [](R r) { r.String("m", "def"); }, "f.json: doc.m: expected a string, found null"},
         {"1", [](R r) { EXPECT_EQ(r.String("other", "def"), "def"); }, ""},
@@ -183,7 +184,7 @@ TEST(JsonReaderTest, TypedReadsNameThePathAndTheProblem) {
          [](R r) {
              r.AllowKeys({"a", "b"});
          },
-         "f.json: doc.m: unknown field (allowed: a, b)"},
+         "f.json: doc: unknown field \"m\" (allowed: a, b)"},
         {"1", [](R r) { r.AllowKeys({"m"}); }, ""},
         {"[1, 2]", [](R r) { EXPECT_EQ(r["m"][1].AsInt(), 2); }, ""},
         {"[1, \"2\"]", [](R r) { r["m"][1].AsInt(); },
