@@ -100,11 +100,8 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, st
             bool hasCurve = t.Has("curve"), hasKeys = t.Has("keys");
             if (hasCurve == hasKeys) t.Fail("needs either \"curve\" or \"keys\"");
             const char* member = hasCurve ? "curve" : "keys";
-            std::string curveError;
-            auto curve = AnimationCurve::FromJson(t[member].json(), &curveError);
-            if (!curve) t.FailMember(member, curveError);
-            if (curve->length() == 0) t.Fail("the curve has no keys");
-            tr.curve = std::move(*curve);
+            tr.curve = AnimationCurve::Read(t[member]);
+            if (tr.curve.length() == 0) t.Fail("the curve has no keys");
             latest = std::max(latest, tr.curve.EndTime());
             clip.tracks.push_back(std::move(tr));
         }

@@ -140,7 +140,7 @@ TEST(AnimationClip, MalformedClipsNameTheField) {
         {R"({"tracks": [{"property": "active"}]})", "tracks[0]: needs either \"curve\" or \"keys\""},
         {R"({"tracks": [{"property": "active", "keys": []}]})", "tracks[0]: the curve has no keys"},
         {R"({"tracks": [{"property": "color.r", "keys": [[0, "x"]]}]})",
-         "tracks[0].keys: keys[0]: value is not a finite number"},
+         "tracks[0].keys[0][1]: expected a number, found string \"x\""},
         {R"({"tracks": [{"property": "color.r", "path": 3, "keys": [[0, 1]]}]})",
          "tracks[0].path: expected a string, found number 3"},
         {R"({"tracks": [], "events": [{"time": 1}]})", "events[0].name: is missing"},

@@ -394,8 +394,8 @@ TEST(AnimFields, CurvesAndGradientsComeFromSceneData) {
         const char* value;
         const char* mention;
     };
-    const Bad bad[] = {{"curve", R"({"keys": [[0, "x"]]})", "keys[0]: value is not a finite number"},
-                       {"curve", "3", "curve: expected"},
+    const Bad bad[] = {{"curve", R"({"keys": [[0, "x"]]})", "field 'curve': keys[0][1]: expected a number"},
+                       {"curve", "3", "field 'curve': expected {\"keys\": [...]}"},
                        {"colors", R"({"alphaKeys": [[2, 1]]})", "alphaKeys[0]: time 2 is outside 0..1"},
                        {"colors", R"({"mode": "wavy"})", "mode must be"}};
     for (const Bad& b : bad) {
