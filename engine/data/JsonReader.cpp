@@ -105,16 +105,27 @@ const JsonReader& JsonReader::RequireArray(std::string_view what) const {
     return *this;
 }
 
-const JsonReader& JsonReader::AllowKeys(std::initializer_list<std::string_view> allowed) const {
-    RequireObject();
-    for (auto it = j_->begin(); it != j_->end(); ++it) {
+const std::string* FirstUnknownKey(const Json& j, std::span<const std::string_view> allowed) {
+    if (!j.is_object()) return nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
         for (std::string_view a : allowed) ok = ok || it.key() == a;
-        if (ok) continue;
-        std::string list;
-        for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        Fail("unknown field \"" + it.key() + "\" (allowed: " + list + ")");
+        if (!ok) return &it.key();
     }
+    return nullptr;
+}
+
+std::string KeyList(std::span<const std::string_view> keys) {
+    std::string list;
+    for (std::string_view k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
+    return list;
+}
+
+const JsonReader& JsonReader::AllowKeys(std::initializer_list<std::string_view> allowed) const {
+    RequireObject();
+    const std::span<const std::string_view> keys(allowed.begin(), allowed.size());
+    if (const std::string* k = FirstUnknownKey(*j_, keys))
+        Fail("unknown field \"" + *k + "\" (allowed: " + KeyList(keys) + ")");
     return *this;
 }
 

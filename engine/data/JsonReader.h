@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -105,6 +106,11 @@ private:
     const Json* j_;
     std::string file_, path_;
 };
+
+// The first key of object `j` not in `allowed` (nullptr when all are), and the allowed keys as "a, b, c":
+// for loaders whose messages name places their own way (scenes name objects and components).
+const std::string* FirstUnknownKey(const nlohmann::json& j, std::span<const std::string_view> allowed);
+std::string KeyList(std::span<const std::string_view> keys);
 
 // "found <type>" for messages, with the value itself when it is short.
 std::string JsonFound(const nlohmann::json& j);

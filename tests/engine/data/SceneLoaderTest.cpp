@@ -149,6 +149,14 @@ TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
          "scenes/bad.json: object 'A': component 'Mover': field 'speed': expected a finite number"},
         {R"({"objects":[{"name":"A","position":[1]}]})",
          "scenes/bad.json: object 'A': field 'position': expected a list of 2-3 numbers"},
+        {R"({"objects":[{"name":"A","rotation":1e300}]})",
+         "scenes/bad.json: object 'A': field 'rotation': expected a finite number"},
+        {R"({"objects":[{"name":"A","scale":-1e39}]})",
+         "scenes/bad.json: object 'A': field 'scale': expected a finite number"},
+        {R"({"objects":[{"name":"A","colour":1}]})",
+         "scenes/bad.json: object 'A': field 'colour': unknown object key (allowed: name, id, tag, active, "
+         "position, "
+         "rotation, scale, template, components, children, overrides, comment, tiledShape)"},
     };
     for (const Case& c : cases) {
         TempAssets assets;
