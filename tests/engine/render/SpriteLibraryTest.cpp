@@ -31,11 +31,21 @@ TEST_F(SpriteLibraryTest, ManifestEntriesGiveGeometryAndBadOnesAreSkipped) {
         "plain": {"svg": "plain.svg", "size": [64, 64], "pixelsPerUnit": 128},
         "nosize": {"svg": "x.svg", "pixelsPerUnit": 100},
         "zero": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 0},
-        "badpivot": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 10, "pivot": "middle"}
+        "badpivot": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 10, "pivot": "middle"},
+        "huge": {"svg": "x.svg", "size": [1e300, 64], "pixelsPerUnit": 10}
     }})");
     auto& lib = SpriteLibrary::Get();
     EXPECT_EQ(lib.LoadManifest(doc, "test.json"), 2);
-    EXPECT_EQ(log.lines.size(), 3u);
+    // In the manifest's (alphabetical) order, each naming the entry's path and what is wrong.
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "sprites: test.json: sprites.badpivot.pivot: expected [x, y], found string \"middle\"; "
+                  "the sprite is left out",
+                  "sprites: test.json: sprites.huge.size[0]: expected a number a float can hold, found "
+                  "number 1e+300; the sprite is left out",
+                  "sprites: test.json: sprites.nosize.size: is missing; the sprite is left out",
+                  "sprites: test.json: sprites.zero.pixelsPerUnit: expected a number above 0; the sprite "
+                  "is left out"}));
     auto disc = lib.Find("disc");
     ASSERT_NE(disc, nullptr);
     EXPECT_EQ(disc->localRect(), (Rect{-0.5f, 0, 2, 1}));
