@@ -54,25 +54,25 @@ bool SortingLayers::LoadFromAssets() {
         Set({"Default"});
         return false;
     }
-    auto parsed = ParseJson(*text, file);
-    const nlohmann::json doc = parsed ? std::move(*parsed) : nlohmann::json();
-    std::vector<std::string> names;
-    bool ok = doc.is_object() && doc.contains("layers") && doc["layers"].is_array();
-    if (ok)
-        for (const auto& n : doc["layers"]) {
-            if (!n.is_string() ||
-                std::find(names.begin(), names.end(), n.get<std::string>()) != names.end()) {
-                ok = false;
-                break;
-            }
-            names.push_back(n.get<std::string>());
+    std::string error;
+    auto names = ReadJson(*text, file, &error, [](const JsonReader& r) {
+        const JsonReader layers = r.RequireObject()["layers"];
+        layers.RequireArray("a list of layer names");
+        std::vector<std::string> out;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            std::string n = layers[i].AsString();
+            if (std::find(out.begin(), out.end(), n) != out.end())
+                layers[i].Fail("\"" + n + "\" is listed twice");
+            out.push_back(std::move(n));
         }
-    if (!ok) {
-        Log::Error(std::string("sorting layers: ") + file + ": expected {\"layers\": [distinct names]}");
+        return out;
+    });
+    if (!names) {
+        Log::Error("sorting layers: " + error + "; only \"Default\" exists");
         Set({"Default"});
         return false;
     }
-    Set(std::move(names));
+    Set(std::move(*names));
     return true;
 }
 
