@@ -189,7 +189,11 @@ private:
                 continue;
             }
             const FieldInfo* f = type.Field(key);
-            if (!f) return Fail(here, type.name, key, "unknown field"), false;
+            if (!f) {
+                std::string allowed = "enabled";
+                for (const FieldInfo& fi : type.fields) allowed += ", " + fi.name;
+                return Fail(here, type.name, key, "unknown field (allowed: " + allowed + ")"), false;
+            }
             std::string e = f->read(comp, it.value(), ctx);
             if (!e.empty()) return Fail(here, type.name, key, e), false;
         }

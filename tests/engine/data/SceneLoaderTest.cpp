@@ -131,7 +131,9 @@ TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
         {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
          "scenes/bad.json: object 'A': component 'Nope': unknown component type"},
         {R"({"objects":[{"name":"A","components":[{"type":"Mover","sped":1}]}]})",
-         "scenes/bad.json: object 'A': component 'Mover': field 'sped': unknown field"},
+         "scenes/bad.json: object 'A': component 'Mover': field 'sped': unknown field (allowed: enabled, "
+         "speed, laps, "
+         "loud, label, dir, tint, spawn, target, steps)"},
         {R"({"objects":[{"name":"A","components":[{"type":"Mover","speed":"fast"}]}]})",
          "scenes/bad.json: object 'A': component 'Mover': field 'speed': expected a number, found string"},
         {R"({"objects":[{"name":"A","components":[{"type":"Mover","laps":1.5}]}]})",
