@@ -1,18 +1,25 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
+// A finite number of seconds, 0 or more: "1e400" reads as infinity and "nan" as no number at all.
 bool ToDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && out >= 0;
+    return !s.empty() && end && *end == '\0' && std::isfinite(out) && out >= 0;
 }
 template <class T>
 bool ToInt(const std::string& s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+std::string FormatSeconds(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
 }
 }  // namespace
 
@@ -80,7 +87,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--screenshot-at") {
             double d;
             if (!value(v)) return std::nullopt;
-            if (!ToDouble(v, d)) return error = "--screenshot-at needs a number of seconds", std::nullopt;
+            if (!ToDouble(v, d))
+                return error = "--screenshot-at needs a number of seconds, not \"" + v + "\"", std::nullopt;
             o.screenshotAt = d;
         } else if (a == "--trace") {
             if (!value(o.trace)) return std::nullopt;
@@ -106,6 +114,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.screenshotAt && o.screenshot.empty()) {
         error = "--screenshot-at needs --screenshot";
+        return std::nullopt;
+    }
+    // A run of a known length ends before a later screenshot could be taken.
+    const std::optional<double> length = o.seconds  ? o.seconds
+                                         : o.frames ? std::optional<double>(*o.frames / 60.0)
+                                                    : std::nullopt;
+    if (o.screenshotAt && length && *o.screenshotAt > *length + 1e-9) {
+        error = "--screenshot-at " + FormatSeconds(*o.screenshotAt) + " is past the end of the run (" +
+                FormatSeconds(*length) + " s)";
         return std::nullopt;
     }
     return o;

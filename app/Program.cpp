@@ -119,9 +119,24 @@ int RunProgram(const Options& o) {
     int guiPass = render->AddOverlayPass(
         1000, [&debugGui](eng::GraphicsDevice& d, eng::PixelSize s) { debugGui.Draw(d, s); });
     if (!o.input.empty() && !input->PlayScript(o.input)) return 1;
-    if (!o.record.empty()) input->StartRecording(o.record);
+    if (!o.record.empty()) {
+        // Refused before the run rather than after it: a replay nobody can save is a session lost.
+        std::error_code ec;
+        auto dir = std::filesystem::absolute(o.record, ec).parent_path();
+        if (ec || !std::filesystem::is_directory(dir, ec) || std::filesystem::is_directory(o.record, ec)) {
+            eng::Log::Error("--record " + o.record + ": not a file in an existing folder");
+            return 1;
+        }
+        input->StartRecording(o.record);
+    }
     BootGame(world);
-    world.LoadScene(o.scene.empty() ? FirstScene() : o.scene);
+    const std::string firstScene = o.scene.empty() ? FirstScene() : o.scene;
+    bool firstSceneLoaded = false;
+    bool firstFrame = true;
+    world.AddSceneLoadedListener([&](const std::string& name) {
+        if (name == firstScene) firstSceneLoaded = true;
+    });
+    world.LoadScene(firstScene);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -132,6 +147,7 @@ int RunProgram(const Options& o) {
                     : o.frames     ? (*o.frames - 0.5) * fixedFrame
                                    : 2.0;
     bool shotRequested = o.screenshot.empty();
+    int status = 0;
     for (;;) {
         float dt = fixedFrame;
         if (!o.headless) {
@@ -149,13 +165,28 @@ int RunProgram(const Options& o) {
             shotRequested = true;
         }
         world.Frame(dt);
+        if (firstFrame) {
+            // The first frame loads the scene; without it the run would be an empty world.
+            firstFrame = false;
+            if (!firstSceneLoaded) {
+                eng::Log::Error("scene \"" + firstScene + "\" could not be started; stopping");
+                status = 1;
+                break;
+            }
+        }
         if (world.quitRequested()) break;
         if (o.frames && static_cast<long>(world.time().frameCount) >= *o.frames) break;
         if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) break;
     }
-    input->SaveRecording();
+    if (status == 0 && !shotRequested) {
+        eng::Log::Error("screenshot: the run ended at " + std::to_string(world.time().unscaledTime) +
+                        " s, before --screenshot-at; " + o.screenshot + " not written");
+        status = 1;
+    }
+    if (render->screenshotFailures() > 0) status = 1;
+    if (!input->SaveRecording()) status = 1;
     render->RemoveOverlayPass(guiPass);
     eng::Trace::Write("quit");
     eng::Trace::Close();
-    return 0;
+    return status;
 }

@@ -6,75 +6,49 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/JsonNumbers.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
 namespace {
 
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
 // A tangent: a number, or "inf" / "-inf" ("infinity" also accepted, any case) for a step.
-bool ReadTangent(const nlohmann::json& j, float& out) {
+float Tangent(const JsonReader& r) {
+    const nlohmann::json& j = r.json();
     if (j.is_number()) {
-        out = SafeFloat(j);
-        return !std::isnan(out);
+        float f = SafeFloat(j);
+        if (!std::isnan(f)) return f;
+    } else if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        if (s == "inf" || s == "+inf" || s == "infinity" || s == "+infinity") return inf;
+        if (s == "-inf" || s == "-infinity") return -inf;
     }
-    if (!j.is_string()) return false;
-    std::string s = j.get<std::string>();
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    if (s == "inf" || s == "+inf" || s == "infinity" || s == "+infinity") {
-        out = inf;
-        return true;
-    }
-    if (s == "-inf" || s == "-infinity") {
-        out = -inf;
-        return true;
-    }
-    return false;
+    r.Fail("expected a number, \"inf\" or \"-inf\", " + JsonFound(j));
 }
 
-bool ReadFinite(const nlohmann::json& j, float& out) {
-    if (!j.is_number()) return false;
-    out = SafeFloat(j);
-    return std::isfinite(out);
-}
-
-bool ReadKey(const nlohmann::json& j, const std::string& where, Keyframe& key, std::string* error) {
-    if (j.is_array()) {
-        if (j.size() != 2 && j.size() != 4)
-            return Fail(error, where +
-                                   ": expected [time, value] or [time, value, inTangent, outTangent], got " +
-                                   std::to_string(j.size()) + " numbers");
-        if (!ReadFinite(j[0], key.time)) return Fail(error, where + ": time is not a finite number");
-        if (!ReadFinite(j[1], key.value)) return Fail(error, where + ": value is not a finite number");
-        if (j.size() == 4) {
-            if (!ReadTangent(j[2], key.inTangent)) return Fail(error, where + ": inTangent is not a number");
-            if (!ReadTangent(j[3], key.outTangent))
-                return Fail(error, where + ": outTangent is not a number");
+Keyframe ReadKey(const JsonReader& k) {
+    Keyframe key;
+    if (k.json().is_array()) {
+        if (k.size() != 2 && k.size() != 4)
+            k.Fail("expected [time, value] or [time, value, inTangent, outTangent], got " +
+                   std::to_string(k.size()) + " numbers");
+        key.time = k[0].AsFloat();
+        key.value = k[1].AsFloat();
+        if (k.size() == 4) {
+            key.inTangent = Tangent(k[2]);
+            key.outTangent = Tangent(k[3]);
         }
-        return true;
+        return key;
     }
-    if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            if (k != "time" && k != "value" && k != "inTangent" && k != "outTangent")
-                return Fail(error, where + ": unknown field \"" + k + "\"");
-        }
-        if (!j.contains("time")) return Fail(error, where + ": time is missing");
-        if (!j.contains("value")) return Fail(error, where + ": value is missing");
-        if (!ReadFinite(j["time"], key.time)) return Fail(error, where + ": time is not a finite number");
-        if (!ReadFinite(j["value"], key.value)) return Fail(error, where + ": value is not a finite number");
-        if (j.contains("inTangent") && !ReadTangent(j["inTangent"], key.inTangent))
-            return Fail(error, where + ": inTangent is not a number");
-        if (j.contains("outTangent") && !ReadTangent(j["outTangent"], key.outTangent))
-            return Fail(error, where + ": outTangent is not a number");
-        return true;
-    }
-    return Fail(error, where + ": a key must be an array or an object");
+    if (!k.json().is_object()) k.Fail("a key must be an array or an object, " + JsonFound(k.json()));
+    k.AllowKeys({"time", "value", "inTangent", "outTangent"});
+    key.time = k.Float("time");
+    key.value = k.Float("value");
+    if (k.Has("inTangent")) key.inTangent = Tangent(k["inTangent"]);
+    if (k.Has("outTangent")) key.outTangent = Tangent(k["outTangent"]);
+    return key;
 }
 
 nlohmann::json TangentJson(float t) {
@@ -141,35 +115,21 @@ nlohmann::json AnimationCurve::ToJson() const {
 }
 
 std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& j, std::string* error) {
-    const nlohmann::json* keys = nullptr;
-    if (j.is_array()) {
-        keys = &j;
-    } else if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "keys") {
-                Fail(error, "curve: unknown field \"" + it.key() + "\"");
-                return std::nullopt;
-            }
-        if (!j.contains("keys")) {
-            Fail(error, "curve: keys is missing");
-            return std::nullopt;
-        }
-        keys = &j["keys"];
-        if (!keys->is_array()) {
-            Fail(error, "curve: keys is not an array");
-            return std::nullopt;
-        }
-    } else {
-        Fail(error, "curve: expected {\"keys\": [...]} or an array of keys");
-        return std::nullopt;
-    }
+    // On its own, the bare array form reads as if it were the "keys" member: messages name keys[i] either
+    // way.
+    return ReadJsonValue(
+        j, error, [&](const JsonReader& r) { return Read(j.is_array() ? JsonReader(j, "", "keys") : r); });
+}
+
+AnimationCurve AnimationCurve::Read(const JsonReader& r) {
+    const nlohmann::json& j = r.json();
+    if (!j.is_array() && !j.is_object())
+        r.Fail("expected {\"keys\": [...]} or an array of keys, " + JsonFound(j));
+    const JsonReader keys = j.is_array() ? r : r.AllowKeys({"keys"})["keys"];
+    keys.RequireArray();
     std::vector<Keyframe> out;
-    out.reserve(keys->size());
-    for (size_t i = 0; i < keys->size(); ++i) {
-        Keyframe k;
-        if (!ReadKey((*keys)[i], "keys[" + std::to_string(i) + "]", k, error)) return std::nullopt;
-        out.push_back(k);
-    }
+    out.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) out.push_back(ReadKey(keys[i]));
     return AnimationCurve(std::move(out));
 }
 

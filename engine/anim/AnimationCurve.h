@@ -14,6 +14,8 @@
 
 namespace eng {
 
+class JsonReader;
+
 struct Keyframe {
     float time = 0;
     float value = 0;
@@ -47,9 +49,11 @@ public:
 
     // Writes the compact {"keys": [[t, v, in, out], ...]} form.
     nlohmann::json ToJson() const;
-    // nullopt on bad data, with `error` (if given) saying where and what, e.g. "keys[2]: time is not a
-    // number".
+    // nullopt on bad data, with `error` (if given) saying where and what, e.g. "keys[2][0]: expected a
+    // number, found string \"x\"".
     static std::optional<AnimationCurve> FromJson(const nlohmann::json& j, std::string* error = nullptr);
+    // The same from a place in a larger document; throws JsonLoadError naming the full path.
+    static AnimationCurve Read(const JsonReader& r);
 
 private:
     std::vector<Keyframe> keys_;

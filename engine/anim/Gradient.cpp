@@ -5,25 +5,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/JsonNumbers.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
 namespace {
-
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-// A number in 0..1; on failure `error` names the field and the bad value.
-bool ReadUnit(const nlohmann::json& j, const std::string& what, float& out, std::string* error) {
-    if (!j.is_number()) return Fail(error, what + " is not a number");
-    out = SafeFloat(j);
-    if (!(std::isfinite(out) && out >= 0.0f && out <= 1.0f))
-        return Fail(error, what + " " + j.dump() + " is outside 0..1");
-    return true;
-}
 
 // Index of the first key with time > t (keys sorted); works for either key type.
 template <class Key>
@@ -87,116 +73,67 @@ nlohmann::json Gradient::ToJson() const {
 }
 
 std::optional<Gradient> Gradient::FromJson(const nlohmann::json& j, std::string* error) {
-    if (!j.is_object()) {
-        Fail(error, "gradient: expected an object with colorKeys and alphaKeys");
-        return std::nullopt;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        if (k != "mode" && k != "colorKeys" && k != "alphaKeys") {
-            Fail(error, "gradient: unknown field \"" + k + "\"");
-            return std::nullopt;
-        }
-    }
-    GradientMode mode = GradientMode::Blend;
-    if (j.contains("mode")) {
-        const auto& m = j.at("mode");
-        if (m == "blend") {
-            mode = GradientMode::Blend;
-        } else if (m == "fixed") {
-            mode = GradientMode::Fixed;
-        } else {
-            Fail(error, "gradient: mode must be \"blend\" or \"fixed\", got " + m.dump());
-            return std::nullopt;
-        }
-    }
+    return ReadJsonValue(j, error, [](const JsonReader& r) { return Read(r); });
+}
 
+Gradient Gradient::Read(const JsonReader& r) {
+    r.RequireObject("an object with colorKeys and alphaKeys").AllowKeys({"mode", "colorKeys", "alphaKeys"});
+    GradientMode mode = GradientMode::Blend;
+    if (r.Has("mode")) {
+        const std::string m = r.String("mode");
+        if (m == "fixed")
+            mode = GradientMode::Fixed;
+        else if (m != "blend")
+            r.FailMember("mode", "expected \"blend\" or \"fixed\", " + JsonFound(r["mode"].json()));
+    }
+    // Times and channels are 0..1; colours may carry a fourth (alpha) number, which alphaKeys replace.
+    auto color = [](const JsonReader& c, size_t first, Color& out) {
+        out.r = c[first].AsFloat(0, 1);
+        out.g = c[first + 1].AsFloat(0, 1);
+        out.b = c[first + 2].AsFloat(0, 1);
+    };
     std::vector<GradientColorKey> colors;
-    std::vector<GradientAlphaKey> alphas;
-    if (j.contains("colorKeys")) {
-        const auto& arr = j.at("colorKeys");
-        if (!arr.is_array()) {
-            Fail(error, "colorKeys: not an array");
-            return std::nullopt;
-        }
-        for (size_t i = 0; i < arr.size(); ++i) {
-            const auto& e = arr[i];
-            std::string where = "colorKeys[" + std::to_string(i) + "]";
-            const nlohmann::json *time = nullptr, *rgb = nullptr;
-            nlohmann::json packed;
-            if (e.is_array()) {
-                if (e.size() != 4) {
-                    Fail(error, where + ": expected [time, r, g, b]");
-                    return std::nullopt;
-                }
-                time = &e[0];
-                packed = nlohmann::json::array({e[1], e[2], e[3]});
-                rgb = &packed;
-            } else if (e.is_object()) {
-                for (auto it = e.begin(); it != e.end(); ++it)
-                    if (it.key() != "time" && it.key() != "color") {
-                        Fail(error, where + ": unknown field \"" + it.key() + "\"");
-                        return std::nullopt;
-                    }
-                if (!e.contains("time") || !e.contains("color")) {
-                    Fail(error, where + (e.contains("time") ? ": color is missing" : ": time is missing"));
-                    return std::nullopt;
-                }
-                time = &e.at("time");
-                rgb = &e.at("color");
-            } else {
-                Fail(error, where + ": a key must be an array or an object");
-                return std::nullopt;
-            }
+    if (r.Has("colorKeys")) {
+        const JsonReader keys = r["colorKeys"];
+        keys.RequireArray();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const JsonReader k = keys[i];
             GradientColorKey key;
-            if (!ReadUnit(*time, where + ": time", key.time, error)) return std::nullopt;
-            if (!rgb->is_array() || rgb->size() < 3 || rgb->size() > 4) {
-                Fail(error, where + ": color must be [r, g, b]");
-                return std::nullopt;
+            if (k.json().is_array()) {
+                if (k.size() != 4) k.Fail("expected [time, r, g, b], " + JsonFound(k.json()));
+                key.time = k[0].AsFloat(0, 1);
+                color(k, 1, key.color);
+            } else {
+                if (!k.json().is_object())
+                    k.Fail("a key must be an array or an object, " + JsonFound(k.json()));
+                k.AllowKeys({"time", "color"});
+                key.time = k.Float("time", 0, 1);
+                const JsonReader c = k["color"];
+                if (!c.json().is_array() || c.size() < 3 || c.size() > 4)
+                    c.Fail("expected [r, g, b], " + JsonFound(c.json()));
+                color(c, 0, key.color);
             }
-            float* ch[3] = {&key.color.r, &key.color.g, &key.color.b};
-            const char* names[3] = {"r", "g", "b"};
-            for (int c = 0; c < 3; ++c)
-                if (!ReadUnit((*rgb)[c], where + ": color." + names[c], *ch[c], error)) return std::nullopt;
             colors.push_back(key);
         }
     }
-    if (j.contains("alphaKeys")) {
-        const auto& arr = j.at("alphaKeys");
-        if (!arr.is_array()) {
-            Fail(error, "alphaKeys: not an array");
-            return std::nullopt;
-        }
-        for (size_t i = 0; i < arr.size(); ++i) {
-            const auto& e = arr[i];
-            std::string where = "alphaKeys[" + std::to_string(i) + "]";
-            const nlohmann::json *time = nullptr, *alpha = nullptr;
-            if (e.is_array()) {
-                if (e.size() != 2) {
-                    Fail(error, where + ": expected [time, alpha]");
-                    return std::nullopt;
-                }
-                time = &e[0];
-                alpha = &e[1];
-            } else if (e.is_object()) {
-                for (auto it = e.begin(); it != e.end(); ++it)
-                    if (it.key() != "time" && it.key() != "alpha") {
-                        Fail(error, where + ": unknown field \"" + it.key() + "\"");
-                        return std::nullopt;
-                    }
-                if (!e.contains("time") || !e.contains("alpha")) {
-                    Fail(error, where + (e.contains("time") ? ": alpha is missing" : ": time is missing"));
-                    return std::nullopt;
-                }
-                time = &e.at("time");
-                alpha = &e.at("alpha");
-            } else {
-                Fail(error, where + ": a key must be an array or an object");
-                return std::nullopt;
-            }
+    std::vector<GradientAlphaKey> alphas;
+    if (r.Has("alphaKeys")) {
+        const JsonReader keys = r["alphaKeys"];
+        keys.RequireArray();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const JsonReader k = keys[i];
             GradientAlphaKey key;
-            if (!ReadUnit(*time, where + ": time", key.time, error)) return std::nullopt;
-            if (!ReadUnit(*alpha, where + ": alpha", key.alpha, error)) return std::nullopt;
+            if (k.json().is_array()) {
+                if (k.size() != 2) k.Fail("expected [time, alpha], " + JsonFound(k.json()));
+                key.time = k[0].AsFloat(0, 1);
+                key.alpha = k[1].AsFloat(0, 1);
+            } else {
+                if (!k.json().is_object())
+                    k.Fail("a key must be an array or an object, " + JsonFound(k.json()));
+                k.AllowKeys({"time", "alpha"});
+                key.time = k.Float("time", 0, 1);
+                key.alpha = k.Float("alpha", 0, 1);
+            }
             alphas.push_back(key);
         }
     }

@@ -17,6 +17,8 @@
 
 namespace eng {
 
+class JsonReader;
+
 struct GradientColorKey {
     Color color;  // r, g, b used; a ignored
     float time = 0;
@@ -56,6 +58,8 @@ public:
     // nullopt on bad data, with `error` (if given) saying where and what, e.g. "colorKeys[1]: time 1.5 is
     // outside 0..1".
     static std::optional<Gradient> FromJson(const nlohmann::json& j, std::string* error = nullptr);
+    // The same from a place in a larger document; throws JsonLoadError naming the full path.
+    static Gradient Read(const JsonReader& r);
 
 private:
     std::vector<GradientColorKey> colorKeys_;

@@ -1,5 +1,11 @@
 #include "engine/core/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
@@ -14,6 +20,34 @@ World& Component::world() const {
 
 bool Component::IsDestroyed() const {
     return destroyed_ || pendingDestroy_ || !object_ || object_->IsDestroyed();
+}
+
+namespace {
+// The class name without its namespace, as scenes spell it ("Star", "Rigidbody2D").
+std::string TypeName(const Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+}  // namespace
+
+void ComponentCallbackThrew(Component& c, const char* callback, const char* what) noexcept {
+    try {
+        if (!c.faulted_) {
+            c.faulted_ = true;
+            std::string type = TypeName(c);
+            Log::Error(c.object_->name() + ": " + type + "." + callback + " threw (" + what +
+                       "); the component is disabled");
+        }
+        // Disabling runs its OnDisable (guarded too); a throw there lands here again, already logged.
+        if (c.enabled_ && !c.destroyed_) c.SetEnabled(false);
+    } catch (...) {
+        // Out of memory for the message: the component stays as it is, the frame still goes on.
+    }
 }
 
 void Component::SetEnabled(bool e) {

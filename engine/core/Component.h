@@ -3,6 +3,7 @@
 // Override the callbacks you need; declare them public. The engine calls them in this order within a frame:
 // (scene load) Awake/OnEnable -> Start -> [FixedUpdate -> physics -> collisions/triggers]* -> Update ->
 // routines -> LateUpdate -> render (visibility) -> destroys (OnDisable, OnDestroy).
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ public:
     bool isActiveAndEnabled() const;
     // Destroyed, or about to be at the end of this frame (also when its object is).
     bool IsDestroyed() const;
+    // One of its callbacks threw (see CallComponent); it was disabled then.
+    bool faulted() const { return faulted_; }
     const ComponentType* type() const { return type_; }
     template <class T>
     Ref<T> ref() {
@@ -90,7 +93,25 @@ private:
     bool enableCalled_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    bool faulted_ = false;  // a callback threw: logged once, disabled
+    friend void ComponentCallbackThrew(Component& c, const char* callback, const char* what) noexcept;
 };
+
+// An exception out of a component's callback: one error line naming the object, the component type and the
+// callback (only the first time for that component), and the component is disabled; the frame goes on.
+void ComponentCallbackThrew(Component& c, const char* callback, const char* what) noexcept;
+
+// Calls one callback of `c` (f() does the call) so that nothing it throws escapes the frame loop.
+template <class F>
+void CallComponent(Component& c, const char* callback, F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ComponentCallbackThrew(c, callback, e.what());
+    } catch (...) {
+        ComponentCallbackThrew(c, callback, "an unknown exception");
+    }
+}
 
 // Which callbacks a class overrides, so the world calls per-frame ones only on components that have them.
 enum CallbackBits : uint32_t { kCbUpdate = 1, kCbFixedUpdate = 2, kCbLateUpdate = 4 };

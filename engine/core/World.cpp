@@ -74,7 +74,7 @@ void World::EndBuild() {
 void World::Wake(Component& c) {
     if (c.awoken_ || c.destroyed_) return;
     c.awoken_ = true;
-    c.Awake();
+    CallComponent(c, "Awake", [&] { c.Awake(); });
     RefreshEnabled(c);
 }
 
@@ -86,10 +86,10 @@ void World::RefreshEnabled(Component& c) {
     bool want = c.enabled_ && c.object_->activeInHierarchy() && !c.destroyed_;
     if (want && !c.enableCalled_) {
         c.enableCalled_ = true;
-        c.OnEnable();
+        CallComponent(c, "OnEnable", [&] { c.OnEnable(); });
     } else if (!want && c.enableCalled_) {
         c.enableCalled_ = false;
-        c.OnDisable();
+        CallComponent(c, "OnDisable", [&] { c.OnDisable(); });
     }
 }
 
@@ -147,10 +147,10 @@ void World::CallDisableAndDestroy(Object& o) {
         routines_.StopAll(c.get());
         if (c->enableCalled_) {
             c->enableCalled_ = false;
-            c->OnDisable();
+            CallComponent(*c, "OnDisable", [&] { c->OnDisable(); });
         }
         // Only components that woke up get their OnDestroy, as they never set anything up otherwise.
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_) CallComponent(*c, "OnDestroy", [&] { c->OnDestroy(); });
         c->destroyed_ = true;
     }
     auto kids = o.transform().children();
@@ -219,9 +219,9 @@ void World::RunDestroys() {
             routines_.StopAll(c);
             if (c->enableCalled_) {
                 c->enableCalled_ = false;
-                c->OnDisable();
+                CallComponent(*c, "OnDisable", [&] { c->OnDisable(); });
             }
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) CallComponent(*c, "OnDestroy", [&] { c->OnDestroy(); });
             c->destroyed_ = true;
             needsCompact_ = true;
         }
@@ -287,7 +287,7 @@ void World::RunStarts() {
         if (c->destroyed_) continue;
         if (c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
-            c->Start();
+            CallComponent(*c, "Start", [&] { c->Start(); });
         } else {
             keep.push_back(c);
         }
@@ -305,7 +305,8 @@ void World::RunFixedSteps() {
         time_.accumulator -= dt;
         time_.inFixedStep = true;
         time_.fixedTime += dt;
-        ForEachCallback(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
+        ForEachCallback(fixedUpdaters_,
+                        [](Component* c) { CallComponent(*c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
         for (WorldSystem* s : systemOrder_) s->OnPhysicsStep(*this, static_cast<float>(dt));
         ++time_.stepCount;
         routines_.RunFixedStep(time_.stepCount);
@@ -322,15 +323,16 @@ void World::Frame(float dt) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
-    ApplyPendingScene();                                                        // 1
-    for (WorldSystem* s : systemOrder_) s->OnInput(*this);                      // 2
-    RunStarts();                                                                // 3
-    RunFixedSteps();                                                            // 4
-    ForEachCallback(updaters_, [](Component* c) { c->Update(); });              // 5
-    routines_.RunFrame(time_.time, time_.frameCount, time_.timeScale == 0.0f);  // 6
-    ForEachCallback(lateUpdaters_, [](Component* c) { c->LateUpdate(); });      // 7
-    for (WorldSystem* s : systemOrder_) s->OnRender(*this);                     // 8
-    RunDestroys();                                                              // 9
+    ApplyPendingScene();                                                                                  // 1
+    for (WorldSystem* s : systemOrder_) s->OnInput(*this);                                                // 2
+    RunStarts();                                                                                          // 3
+    RunFixedSteps();                                                                                      // 4
+    ForEachCallback(updaters_, [](Component* c) { CallComponent(*c, "Update", [&] { c->Update(); }); });  // 5
+    routines_.RunFrame(time_.time, time_.unscaledTime, time_.frameCount, time_.timeScale == 0.0f);        // 6
+    ForEachCallback(lateUpdaters_,
+                    [](Component* c) { CallComponent(*c, "LateUpdate", [&] { c->LateUpdate(); }); });  // 7
+    for (WorldSystem* s : systemOrder_) s->OnRender(*this);                                            // 8
+    RunDestroys();                                                                                     // 9
     for (WorldSystem* s : systemOrder_) s->OnFrameEnd(*this);
 }
 

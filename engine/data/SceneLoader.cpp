@@ -1,10 +1,13 @@
 #include "engine/data/SceneLoader.h"
 
+#include <cmath>
 #include <deque>
 #include <map>
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonNumbers.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
@@ -122,14 +125,17 @@ private:
     }
 
     bool ApplyObjectKeys(const Json& j, Object& o, const std::string& here) {
-        static const char* known[] = {"name",      "id",      "tag",       "active",     "position",
-                                      "rotation",  "scale",   "template",  "components", "children",
-                                      "overrides", "comment", "tiledShape"};
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            bool ok = false;
-            for (const char* k : known) ok |= it.key() == k;
-            if (!ok) return Fail(here, "", it.key(), "unknown object key"), false;
-        }
+        static constexpr std::string_view known[] = {
+            "name",     "id",         "tag",      "active",    "position", "rotation",  "scale",
+            "template", "components", "children", "overrides", "comment",  "tiledShape"};
+        if (const std::string* k = FirstUnknownKey(j, known))
+            return Fail(here, "", *k, "unknown object key (allowed: " + KeyList(known) + ")"), false;
+        // A single number for rotation or scale: finite, within a float (a larger one would not convert).
+        auto number = [](const Json& v, float& out) {
+            if (!v.is_number()) return false;
+            out = SafeFloat(v);
+            return std::isfinite(out);
+        };
         Transform& t = o.transform();
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) return Fail(here, "", "tag", "expected a string"), false;
@@ -143,8 +149,10 @@ private:
         }
         if (j.contains("rotation")) {
             const Json& r = j["rotation"];
+            float deg = 0;
             if (r.is_number()) {
-                t.SetLocalRotation(r.get<float>());
+                if (!number(r, deg)) return Fail(here, "", "rotation", "expected a finite number"), false;
+                t.SetLocalRotation(deg);
             } else {
                 float f[3] = {0, 0, 0};
                 if (auto e = ReadFloats(r, f, 3, 3); !e.empty()) return Fail(here, "", "rotation", e), false;
@@ -153,8 +161,9 @@ private:
         }
         if (j.contains("scale")) {
             const Json& s = j["scale"];
+            float v = 1;
             if (s.is_number()) {
-                float v = s.get<float>();
+                if (!number(s, v)) return Fail(here, "", "scale", "expected a finite number"), false;
                 t.SetLocalScale(Vec3(v, v, 1));
             } else {
                 float f[3] = {1, 1, 1};
@@ -180,7 +189,11 @@ private:
                 continue;
             }
             const FieldInfo* f = type.Field(key);
-            if (!f) return Fail(here, type.name, key, "unknown field"), false;
+            if (!f) {
+                std::string allowed = "enabled";
+                for (const FieldInfo& fi : type.fields) allowed += ", " + fi.name;
+                return Fail(here, type.name, key, "unknown field (allowed: " + allowed + ")"), false;
+            }
             std::string e = f->read(comp, it.value(), ctx);
             if (!e.empty()) return Fail(here, type.name, key, e), false;
         }
@@ -238,12 +251,7 @@ std::optional<Json> ParseFile(const std::string& relative, std::string& error) {
         error = relative + ": file not found";
         return std::nullopt;
     }
-    try {
-        return Json::parse(*text);
-    } catch (const std::exception& e) {
-        error = relative + ": malformed JSON: " + e.what();
-        return std::nullopt;
-    }
+    return ParseJson(*text, relative, &error);
 }
 
 }  // namespace

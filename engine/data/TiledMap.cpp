@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <set>
+
+#include "engine/data/JsonNumbers.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
@@ -34,30 +39,36 @@ const TiledObject* TiledMap::FindObject(int id) const {
 
 namespace {
 
-// Thrown inside the parser only; Parse turns it into the one-line error.
-struct ParseError {
-    std::string where, message;
-};
-
+// Tiled places are named the way the editor shows them ("object 12 'door': property 'speed'"), not as JSON
+// paths; Parse prefixes the file.
 [[noreturn]] void Fail(const std::string& where, const std::string& message) {
-    throw ParseError{where, message};
+    throw JsonLoadError(where.empty() ? message : where + ": " + message);
 }
 
 std::string Found(const Json& j) {
     return std::string(", found ") + j.type_name();
 }
 
+// A JSON number as a finite float; Tiled writes doubles, and one beyond a float must not be converted.
+float FiniteFloat(const Json& v, const std::string& where, const std::string& what) {
+    if (!v.is_number()) Fail(where, what + ": expected a number" + Found(v));
+    float f = SafeFloat(v);
+    if (!std::isfinite(f)) Fail(where, what + ": expected a finite number, found " + v.dump());
+    return f;
+}
+
 float Number(const Json& j, const char* key, const std::string& where, float fallback = 0) {
     if (!j.contains(key)) return fallback;
-    if (!j[key].is_number()) Fail(where, std::string("'") + key + "': expected a number" + Found(j[key]));
-    return j[key].get<float>();
+    return FiniteFloat(j[key], where, std::string("'") + key + "'");
 }
 
 int Integer(const Json& j, const char* key, const std::string& where, int fallback = 0) {
     if (!j.contains(key)) return fallback;
-    if (!j[key].is_number_integer())
-        Fail(where, std::string("'") + key + "': expected a whole number" + Found(j[key]));
-    return j[key].get<int>();
+    const Json& v = j[key];
+    const bool fits = v.is_number_integer() && !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) &&
+                      v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+    if (!fits) Fail(where, std::string("'") + key + "': expected a whole number" + Found(v));
+    return static_cast<int>(v.get<int64_t>());
 }
 
 std::string String(const Json& j, const char* key, const std::string& where) {
@@ -133,7 +144,8 @@ std::vector<Vec2> Points(const Json& j, const char* key, const std::string& wher
         if (!p.is_object() || !p.contains("x") || !p.contains("y") || !p["x"].is_number() ||
             !p["y"].is_number())
             Fail(where, std::string("'") + key + "': each point needs numbers \"x\" and \"y\"");
-        out.push_back({p["x"].get<float>(), p["y"].get<float>()});
+        out.push_back({FiniteFloat(p["x"], where, std::string("'") + key + "'"),
+                       FiniteFloat(p["y"], where, std::string("'") + key + "'")});
     }
     return out;
 }
@@ -144,7 +156,7 @@ TiledObject ReadObject(const Json& j, const std::string& layerWhere, const std::
     if (!j.contains("id") || !j["id"].is_number_integer())
         Fail(layerWhere, "an object has no whole-number \"id\"");
     TiledObject o;
-    o.id = j["id"].get<int>();
+    o.id = Integer(j, "id", layerWhere);
     o.name = String(j, "name", "object " + std::to_string(o.id));
     std::string where = o.Describe();
     if (j.contains("template"))
@@ -223,13 +235,9 @@ void ReadLayers(const Json& layers, const std::string& parentPath, Vec2 offset, 
 
 std::optional<TiledMap> TiledMap::Parse(const std::string& text, const std::string& file,
                                         std::string& error) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const std::exception& e) {
-        error = file + ": malformed JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto parsed = ParseJson(text, file, &error);
+    if (!parsed) return std::nullopt;
+    const Json& j = *parsed;
     try {
         if (!j.is_object()) Fail("", "a map must be a JSON object");
         if (j.contains("type") && j["type"] != "map")
@@ -249,9 +257,6 @@ std::optional<TiledMap> TiledMap::Parse(const std::string& text, const std::stri
         std::set<int> ids;
         ReadLayers(j["layers"], "", {}, m, ids);
         return m;
-    } catch (const ParseError& e) {
-        error = file + ": " + (e.where.empty() ? "" : e.where + ": ") + e.message;
-        return std::nullopt;
     } catch (const std::exception& e) {
         error = file + ": " + e.what();
         return std::nullopt;

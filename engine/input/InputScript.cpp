@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 #include "engine/data/JsonNumbers.h"
+#include "engine/data/JsonReader.h"
 #include "engine/platform/FileText.h"
 
 namespace eng {
@@ -19,12 +20,6 @@ namespace {
 std::nullopt_t Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return std::nullopt;
-}
-
-bool ReadFloat(const nlohmann::json& j, float& out) {
-    if (!j.is_number()) return false;
-    out = SafeFloat(j);
-    return std::isfinite(out);
 }
 
 // Shortest text that reads back (through strtod, as the JSON reader does) to exactly this float.
@@ -50,73 +45,53 @@ std::string FormatHold(double d) {
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string_view fileName,
                                               std::string* error) {
-    const std::string file(fileName);
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        size_t cut = what.find("] ");
-        return Fail(error,
-                    file + ": not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-    }
-    if (!j.is_array()) return Fail(error, file + ": the script must be a JSON array of events");
+    return ReadJson(text, fileName, error, [](const JsonReader& r) {
+        r.RequireArray("a JSON array of events");
+        InputScript script;
+        float previous = 0;
+        for (size_t i = 0; i < r.size(); ++i) {
+            const JsonReader e = r[i];
+            e.RequireObject().AllowKeys({"t", "touch", "release", "key", "hold"});
+            InputEvent ev;
+            ev.t = e.Float("t", 0);
+            if (ev.t < previous)
+                e.FailMember("t", FormatFloat(ev.t) + " is earlier than the entry before (" +
+                                      FormatFloat(previous) + ")");
+            previous = ev.t;
 
-    InputScript script;
-    float previous = 0;
-    for (size_t i = 0; i < j.size(); ++i) {
-        const auto& e = j[i];
-        const std::string where = file + ": entry " + std::to_string(i) + ": ";
-        if (!e.is_object()) return Fail(error, where + "not an object");
-        for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string& k = it.key();
-            if (k != "t" && k != "touch" && k != "release" && k != "key" && k != "hold")
-                return Fail(error, where + "unknown field \"" + k + "\"");
-        }
-        InputEvent ev;
-        if (!e.contains("t")) return Fail(error, where + "\"t\" is missing");
-        if (!ReadFloat(e.at("t"), ev.t) || ev.t < 0)
-            return Fail(error, where + "\"t\" must be a number of seconds >= 0");
-        if (ev.t < previous)
-            return Fail(error, where + "\"t\" " + FormatFloat(ev.t) + " is earlier than the entry before (" +
-                                   FormatFloat(previous) + ")");
-        previous = ev.t;
+            int kinds = int(e.Has("touch")) + int(e.Has("release")) + int(e.Has("key"));
+            if (kinds == 0) e.Fail("needs one of \"touch\", \"release\" or \"key\"");
+            if (kinds > 1) e.Fail("has more than one of \"touch\", \"release\" and \"key\"");
+            if (e.Has("hold") && !e.Has("key")) e.Fail("\"hold\" is only for keys");
 
-        int kinds = int(e.contains("touch")) + int(e.contains("release")) + int(e.contains("key"));
-        if (kinds == 0) return Fail(error, where + "needs one of \"touch\", \"release\" or \"key\"");
-        if (kinds > 1) return Fail(error, where + "has more than one of \"touch\", \"release\" and \"key\"");
-        if (e.contains("hold") && !e.contains("key")) return Fail(error, where + "\"hold\" is only for keys");
-
-        if (e.contains("touch")) {
-            const auto& p = e.at("touch");
-            ev.kind = InputEvent::Kind::Touch;
-            if (!p.is_array() || p.size() != 2 || !ReadFloat(p[0], ev.position.x) ||
-                !ReadFloat(p[1], ev.position.y))
-                return Fail(error, where + "\"touch\" must be [x, y] in pixels");
-        } else if (e.contains("release")) {
-            ev.kind = InputEvent::Kind::Release;
-            if (e.at("release") != true) return Fail(error, where + "\"release\" must be true");
-        } else {
-            ev.kind = InputEvent::Kind::Key;
-            const auto& k = e.at("key");
-            auto key = k.is_string() ? InputKeyFromName(k.get<std::string>()) : std::nullopt;
-            if (!key) return Fail(error, where + "\"key\" must be \"back\", \"left\" or \"right\"");
-            ev.key = *key;
-            if (e.contains("hold")) {
-                const auto& h = e.at("hold");
-                if (!h.is_number() || !std::isfinite(h.get<double>()) || h.get<double>() < 0)
-                    return Fail(error, where + "\"hold\" must be a number of seconds >= 0");
-                ev.hold = h.get<double>();
+            if (e.Has("touch")) {
+                const JsonReader p = e["touch"];
+                ev.kind = InputEvent::Kind::Touch;
+                if (!p.json().is_array() || p.size() != 2)
+                    p.Fail("expected [x, y] in pixels, " + JsonFound(p.json()));
+                ev.position = {p[0].AsFloat(), p[1].AsFloat()};
+            } else if (e.Has("release")) {
+                ev.kind = InputEvent::Kind::Release;
+                if (!e["release"].AsBool()) e.FailMember("release", "must be true");
+            } else {
+                ev.kind = InputEvent::Kind::Key;
+                const JsonReader k = e["key"];
+                auto key =
+                    k.json().is_string() ? InputKeyFromName(k.json().get<std::string>()) : std::nullopt;
+                if (!key) k.Fail("expected \"back\", \"left\" or \"right\", " + JsonFound(k.json()));
+                ev.key = *key;
+                ev.hold = e.Number("hold", 0, JsonReader::kInf, 0);
             }
+            script.events.push_back(ev);
         }
-        script.events.push_back(ev);
-    }
-    return script;
+        return script;
+    });
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, std::string* error) {
-    auto text = ReadFileText(path);
-    if (!text) return Fail(error, path.string() + ": cannot be read");
+    std::string why;
+    auto text = ReadFileText(path, &why);
+    if (!text) return Fail(error, path.string() + ": cannot be read: " + why);
     return Parse(*text, path.string(), error);
 }
 

@@ -30,8 +30,8 @@ struct InputEvent {
 struct InputScript {
     std::vector<InputEvent> events;
 
-    // nullopt on a malformed script; `error` gets one line naming the file, the entry and the field, e.g.
-    // "replay.json: entry 3: \"hold\" must be a number of seconds >= 0".
+    // nullopt on a malformed script; `error` gets one line naming the file and the JSON path, e.g.
+    // "replay.json: [3].hold: expected a number at least 0, found number -1".
     static std::optional<InputScript> Parse(std::string_view text, std::string_view fileName,
                                             std::string* error = nullptr);
     static std::optional<InputScript> Load(const std::filesystem::path& path, std::string* error = nullptr);

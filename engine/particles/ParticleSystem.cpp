@@ -227,13 +227,15 @@ void ParticleSystem::SendCollisionMessages() {
         if (!other || !me) continue;
         auto mine = me->components();
         for (auto& c : mine)
-            if (!c->IsDestroyed()) c->OnParticleCollision(*other);
+            if (!c->IsDestroyed())
+                CallComponent(*c, "OnParticleCollision", [&] { c->OnParticleCollision(*other); });
         other = ref.get();
         me = self.get();
         if (!other || !me) continue;
         auto theirs = other->components();
         for (auto& c : theirs)
-            if (!c->IsDestroyed()) c->OnParticleCollision(*me);
+            if (!c->IsDestroyed())
+                CallComponent(*c, "OnParticleCollision", [&] { c->OnParticleCollision(*me); });
     }
 }
 

@@ -223,6 +223,7 @@ void SendTo(Collider2D& ours, F&& call) {
         std::vector<std::shared_ptr<Component>> comps = o.components();
         for (auto& c : comps) {
             if (c->IsDestroyed() || !o.activeInHierarchy()) continue;
+            if (c->faulted() && !c->enabled()) continue;  // disabled by its own exception
             call(*c);
         }
     };
@@ -238,9 +239,9 @@ void SendOne(Collider2D& ours, Collider2D& other, const ContactEvent& e, bool ou
     if (e.trigger) {
         SendTo(ours, [&](Component& c) {
             if (e.kind == ContactEvent::Enter)
-                c.OnTriggerEnter2D(other);
+                CallComponent(c, "OnTriggerEnter2D", [&] { c.OnTriggerEnter2D(other); });
             else if (e.kind == ContactEvent::Exit)
-                c.OnTriggerExit2D(other);
+                CallComponent(c, "OnTriggerExit2D", [&] { c.OnTriggerExit2D(other); });
         });
         return;
     }
@@ -259,13 +260,13 @@ void SendOne(Collider2D& ours, Collider2D& other, const ContactEvent& e, bool ou
     SendTo(ours, [&](Component& c) {
         switch (e.kind) {
             case ContactEvent::Enter:
-                c.OnCollisionEnter2D(col);
+                CallComponent(c, "OnCollisionEnter2D", [&] { c.OnCollisionEnter2D(col); });
                 break;
             case ContactEvent::Stay:
-                c.OnCollisionStay2D(col);
+                CallComponent(c, "OnCollisionStay2D", [&] { c.OnCollisionStay2D(col); });
                 break;
             case ContactEvent::Exit:
-                c.OnCollisionExit2D(col);
+                CallComponent(c, "OnCollisionExit2D", [&] { c.OnCollisionExit2D(col); });
                 break;
         }
     });

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Trace.h"
@@ -24,11 +25,14 @@ void GameServicesStore::LoadState() {
     achievements_.clear();
     auto text = DataFolder::ReadText(fileName_);
     if (!text) return;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Warning("game services: " + fileName_ + " is damaged; starting fresh");
+    std::string error;
+    auto parsed = ParseJson(*text, fileName_, &error);
+    if (!parsed || !parsed->is_object()) {
+        Log::Error("game services: " + (parsed ? fileName_ + ": expected an object" : error) +
+                   "; starting fresh");
         return;
     }
+    const nlohmann::json& j = *parsed;
     if (auto it = j.find("signed_in"); it != j.end() && it->is_boolean()) signedIn_ = it->get<bool>();
     if (auto it = j.find("leaderboards"); it != j.end() && it->is_object())
         for (auto& [board, v] : it->items())

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 #include "engine/platform/FileText.h"
 
 namespace eng {
@@ -80,7 +81,7 @@ T Read(const std::string& key, ConfigSource source, const json& value, const jso
        const char* wanted) {
     if (source == ConfigSource::StaticNone) return T{};
     if (auto r = convert(value)) return *r;
-    Log::Warning("remote config: \"" + key + "\" is not " + wanted + ", using the default");
+    Log::Error("remote config: \"" + key + "\" is not " + wanted + ", using the default");
     if (source == ConfigSource::Remote)
         if (auto r = convert(fallback)) return *r;
     return T{};
@@ -154,13 +155,15 @@ ConfigValue RemoteConfigStore::GetValue(const std::string& key) const {
 }
 
 bool RemoteConfigStore::Activate(const std::string& body, const std::string& where) {
-    json j = json::parse(body, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Warning("remote config: " + where + " is not valid JSON; keeping the current values");
+    std::string error;
+    auto parsed = ParseJson(body, where, &error);
+    if (!parsed) {
+        Log::Error("remote config: " + error + "; keeping the current values");
         return false;
     }
+    const json& j = *parsed;
     if (!j.is_object()) {
-        Log::Warning("remote config: " + where + " is not a JSON object; keeping the current values");
+        Log::Error("remote config: " + where + " is not a JSON object; keeping the current values");
         return false;
     }
     auto fetched = std::make_shared<Defaults>();
@@ -195,9 +198,10 @@ RemoteConfigStore::Fetched RemoteConfigStore::FetchBody(const std::string& addre
         f.error = "unsupported address scheme";
         return f;
     }
-    auto text = ReadFileText(path);
+    std::string why;
+    auto text = ReadFileText(path, &why);
     if (!text) {
-        f.error = "cannot read the file";
+        f.error = "cannot read the file: it " + why;
         return f;
     }
     f.ok = true;
@@ -241,8 +245,8 @@ void RemoteConfigStore::FetchAndActivateAsync(const std::string& address, Callba
             return;  // shutting down: nobody is left to answer
         }
         if (!f.ok) {
-            Log::Warning("remote config: fetch from " + address + " failed (" + f.error +
-                         "); keeping the current values");
+            Log::Error("remote config: fetch from " + address + " failed (" + f.error +
+                       "); keeping the current values");
         } else {
             ok = Activate(f.body, address);
         }

@@ -1,23 +1,30 @@
 #include "engine/platform/Settings.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
+#include "engine/platform/FileText.h"
 
 namespace eng {
 
 namespace {
 std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("settings: cannot read " + file.string());
+    std::string why;
+    auto text = ReadFileText(file, &why);
+    if (!text) {
+        Log::Error("settings: cannot read " + file.string() + ": " + why);
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::string error;
+    auto j = ParseJson(*text, file.string(), &error);
+    if (!j) {
+        Log::Error("settings: " + error);
+        return std::nullopt;
+    }
+    if (!j->is_object()) {
         Log::Error("settings: " + file.string() + " is not a JSON object");
         return std::nullopt;
     }
@@ -25,7 +32,7 @@ std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file) {
 }
 
 void WrongType(std::string_view key, const char* wanted) {
-    Log::Warning("settings: \"" + std::string(key) + "\" is not " + wanted + ", using the default");
+    Log::Error("settings: \"" + std::string(key) + "\" is not " + wanted + ", using the default");
 }
 }  // namespace
 

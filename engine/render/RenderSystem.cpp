@@ -288,9 +288,9 @@ void RenderSystem::ReportVisibility() {
             std::shared_ptr<Component> c = o.components()[i];
             if (c->IsDestroyed() || !c->enabled()) continue;
             if (visible)
-                c->OnBecameVisible();
+                CallComponent(*c, "OnBecameVisible", [&] { c->OnBecameVisible(); });
             else
-                c->OnBecameInvisible();
+                CallComponent(*c, "OnBecameInvisible", [&] { c->OnBecameInvisible(); });
         }
     };
     for (auto& [weak, visible] : changes_)
@@ -335,14 +335,17 @@ void RenderSystem::OnRender(World& world) {
             device_->BindTarget();
         }
         if (!screenshotPath_.empty()) {
-            if (!device_->SavePNG(screenshotPath_))
-                Log::Warning("screenshot: could not write " + screenshotPath_);
+            if (!device_->SavePNG(screenshotPath_)) {
+                Log::Error("screenshot: could not write " + screenshotPath_);
+                ++screenshotFailures_;
+            }
             screenshotPath_.clear();
         }
         stats_.drawCalls = device_->DrawCallsThisFrame();
         device_->EndFrame();
     } else if (!screenshotPath_.empty()) {
-        Log::Warning("screenshot: no graphics device; " + screenshotPath_ + " not written");
+        Log::Error("screenshot: no graphics device; " + screenshotPath_ + " not written");
+        ++screenshotFailures_;
         screenshotPath_.clear();
     }
     ReportVisibility();

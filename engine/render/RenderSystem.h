@@ -62,6 +62,8 @@ public:
     // The next rendered frame is written to `path` as PNG (nothing without a device; logged).
     void RequestScreenshot(std::string path);
     bool screenshotPending() const { return !screenshotPath_.empty(); }
+    // Requested screenshots that could not be written (no device, or the file failed).
+    int screenshotFailures() const { return screenshotFailures_; }
 
     const RenderStats& lastStats() const { return stats_; }
     // The batch the camera passes use, for overlay passes that want to draw sprites too (null without a
@@ -109,6 +111,7 @@ private:
     std::vector<Overlay> overlays_;
     int nextOverlay_ = 1;
     std::string screenshotPath_;
+    int screenshotFailures_ = 0;
     RenderStats stats_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 namespace {
@@ -49,28 +50,29 @@ bool SortingLayers::LoadFromAssets() {
     const char* file = "config/sorting_layers.json";
     auto text = Assets::ReadText(file);
     if (!text) {
-        Log::Warning(std::string("sorting layers: ") + file + " not found; only \"Default\" exists");
+        Log::Error(std::string("sorting layers: ") + file + " not found; only \"Default\" exists");
         Set({"Default"});
         return false;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    std::vector<std::string> names;
-    bool ok = doc.is_object() && doc.contains("layers") && doc["layers"].is_array();
-    if (ok)
-        for (const auto& n : doc["layers"]) {
-            if (!n.is_string() ||
-                std::find(names.begin(), names.end(), n.get<std::string>()) != names.end()) {
-                ok = false;
-                break;
-            }
-            names.push_back(n.get<std::string>());
+    std::string error;
+    auto names = ReadJson(*text, file, &error, [](const JsonReader& r) {
+        const JsonReader layers = r.RequireObject()["layers"];
+        layers.RequireArray("a list of layer names");
+        std::vector<std::string> out;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            std::string n = layers[i].AsString();
+            if (std::find(out.begin(), out.end(), n) != out.end())
+                layers[i].Fail("\"" + n + "\" is listed twice");
+            out.push_back(std::move(n));
         }
-    if (!ok) {
-        Log::Warning(std::string("sorting layers: ") + file + ": expected {\"layers\": [distinct names]}");
+        return out;
+    });
+    if (!names) {
+        Log::Error("sorting layers: " + error + "; only \"Default\" exists");
         Set({"Default"});
         return false;
     }
-    Set(std::move(names));
+    Set(std::move(*names));
     return true;
 }
 
@@ -79,7 +81,7 @@ int SortingLayers::ValueOf(std::string_view name) {
     for (size_t i = 0; i < t.names.size(); ++i)
         if (t.names[i] == name) return static_cast<int>(i) - t.defaultIndex;
     if (t.warned.insert(std::string(name)).second)
-        Log::Warning("sorting layers: no layer \"" + std::string(name) + "\"; using \"Default\"");
+        Log::Error("sorting layers: no layer \"" + std::string(name) + "\"; using \"Default\"");
     return 0;
 }
 

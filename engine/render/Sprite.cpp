@@ -60,7 +60,7 @@ const Texture* Sprite::texture() const {
         tried_ = true;
         if (auto path = Assets::Find(texturePath_)) texture_ = Texture::FromFile(path->string());
         if (!texture_)
-            Log::Warning("sprite \"" + name_ + "\": no image " + texturePath_ + "; drawn as nothing");
+            Log::Error("sprite \"" + name_ + "\": no image " + texturePath_ + "; drawn as nothing");
     }
     return texture_.get();
 }

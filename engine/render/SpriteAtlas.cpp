@@ -125,7 +125,7 @@ void SpriteAtlas::Build(int page) {
         int w = 0, h = 0, n = 0;
         stbi_uc* data = path ? stbi_load(path->string().c_str(), &w, &h, &n, 4) : nullptr;
         if (!data) {
-            Log::Warning("sprites: no image " + im.path + "; its sprite is drawn as nothing");
+            Log::Error("sprites: no image " + im.path + "; its sprite is drawn as nothing");
             continue;
         }
         missing_[i] = 0;

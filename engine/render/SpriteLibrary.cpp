@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonReader.h"
 #include "engine/render/SpriteAtlas.h"
 
 #include <map>
@@ -21,27 +22,28 @@ void SpriteLibrary::EnsureLoaded() {
     const char* file = "art/sprites.json";
     auto text = Assets::ReadText(file);
     if (!text) {
-        Log::Warning(std::string("sprites: no manifest ") + file);
+        Log::Error(std::string("sprites: no manifest ") + file);
         return;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Warning(std::string("sprites: ") + file + " is not JSON");
+    std::string error;
+    auto doc = ParseJson(*text, file, &error);
+    if (!doc) {
+        Log::Error("sprites: " + error);
         return;
     }
-    LoadManifest(doc, file);
+    LoadManifest(*doc, file);
 }
 
 int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& file) {
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
-        Log::Warning("sprites: " + file + ": expected {\"sprites\": {name: entry}}");
+        Log::Error("sprites: " + file + ": expected {\"sprites\": {name: entry}}");
         return 0;
     }
-    auto pair = [](const nlohmann::json& j, Vec2& out) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-        out = {j[0].get<float>(), j[1].get<float>()};
-        return true;
+    auto pair = [](const JsonReader& p) {
+        if (!p.json().is_array() || p.size() != 2) p.Fail("expected [x, y], " + JsonFound(p.json()));
+        return Vec2{p[0].AsFloat(), p[1].AsFloat()};
     };
+    const JsonReader all(doc["sprites"], file, "sprites");
     struct Entry {
         std::string name;
         float ppu;
@@ -56,19 +58,25 @@ int SpriteLibrary::LoadManifest(const nlohmann::json& doc, const std::string& fi
     std::map<std::string, Group> groups;
     for (const auto& [name, e] : doc["sprites"].items()) {
         Vec2 size, pivot{0.5f, 0.5f};
-        bool ok = e.is_object() && e.contains("size") && pair(e["size"], size) && size.x > 0 && size.y > 0 &&
-                  e.contains("pixelsPerUnit") && e["pixelsPerUnit"].is_number() &&
-                  e["pixelsPerUnit"].get<float>() > 0 && (!e.contains("pivot") || pair(e["pivot"], pivot));
-        if (!ok) {
-            Log::Warning("sprites: " + file + ": entry \"" + name +
-                         "\" needs size [w, h] and pixelsPerUnit > 0");
+        float ppu = 0;
+        // A bad entry is skipped (drawn as nothing) and the rest of the manifest still loads.
+        try {
+            const JsonReader r = all[name];
+            r.RequireObject();
+            size = pair(r["size"]);
+            if (!(size.x > 0 && size.y > 0)) r.FailMember("size", "expected a width and height above 0");
+            ppu = r.Float("pixelsPerUnit");
+            if (!(ppu > 0)) r.FailMember("pixelsPerUnit", "expected a number above 0");
+            if (r.Has("pivot")) pivot = pair(r["pivot"]);
+        } catch (const JsonLoadError& ex) {
+            Log::Error(std::string("sprites: ") + ex.what() + "; the sprite is left out");
             continue;
         }
         if (sprites_.count(name)) continue;  // added in code: keep it
         std::string group =
             e.contains("atlas") && e["atlas"].is_string() ? e["atlas"].get<std::string>() : "game";
         Group& g = groups[group];
-        g.entries.push_back({name, e["pixelsPerUnit"].get<float>(), pivot});
+        g.entries.push_back({name, ppu, pivot});
         // Whole pixels: the build renders the image at this size.
         auto px = [](float v) { return std::max(1, static_cast<int>(std::min(v, 1e6f) + 0.5f)); };
         g.images.push_back({"sprites/" + name + ".png", {px(size.x), px(size.y)}});
@@ -91,7 +99,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::Find(std::string_view name) {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second;
     if (warned_.insert(std::string(name)).second)
-        Log::Warning("sprites: no sprite \"" + std::string(name) + "\"; drawn as nothing");
+        Log::Error("sprites: no sprite \"" + std::string(name) + "\"; drawn as nothing");
     return nullptr;
 }
 

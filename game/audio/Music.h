@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/JsonReader.h"
 
 struct Music {
     std::string clip;
@@ -15,17 +16,13 @@ struct eng::FieldTraits<Music> {
     static constexpr const char* name = "music";
     static std::string Read(const Json& j, Music& v, LoadContext& ctx, Component& self) {
         if (!j.is_object()) return JsonTypeError("a track {\"clip\", \"volume\"}", j);
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            std::string e;
-            if (it.key() == "clip")
-                e = FieldTraits<std::string>::Read(it.value(), v.clip, ctx, self);
-            else if (it.key() == "volume")
-                e = FieldTraits<float>::Read(it.value(), v.volume, ctx, self);
-            else
-                e = "unknown track key \"" + it.key() + "\"";
-            if (!e.empty()) return e;
-        }
-        return "";
+        static constexpr std::string_view keys[] = {"clip", "volume"};
+        if (const std::string* k = FirstUnknownKey(j, keys))
+            return "unknown track key \"" + *k + "\" (allowed: " + KeyList(keys) + ")";
+        std::string e;
+        if (j.contains("clip")) e = FieldTraits<std::string>::Read(j["clip"], v.clip, ctx, self);
+        if (e.empty() && j.contains("volume")) e = FieldTraits<float>::Read(j["volume"], v.volume, ctx, self);
+        return e;
     }
     static Json Write(const Music& v) { return Json{{"clip", v.clip}, {"volume", v.volume}}; }
 };

@@ -106,7 +106,7 @@ void SoundsDirector::PlayMusic(const Music& music) {
     float length = as_music->clipLength();
     if (length <= 0) {
         // A missing track would otherwise chain a new pick every frame.
-        eng::Log::Warning("sounds director: track \"" + music.clip + "\" has no length; the playlist stops");
+        eng::Log::Error("sounds director: track \"" + music.clip + "\" has no length; the playlist stops");
         return;
     }
     nextMusic_ = DobComponentExtension::InvokeDelayed(

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/JsonReader.h"
 
 struct Chapter {
     std::vector<std::string> levels;
@@ -15,8 +16,9 @@ struct eng::FieldTraits<Chapter> {
     static constexpr const char* name = "chapter";
     static std::string Read(const Json& j, Chapter& v, LoadContext& ctx, Component& self) {
         if (!j.is_object()) return JsonTypeError("a chapter {\"levels\": [...]}", j);
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "levels") return "unknown chapter key \"" + it.key() + "\"";
+        static constexpr std::string_view keys[] = {"levels"};
+        if (const std::string* k = FirstUnknownKey(j, keys))
+            return "unknown chapter key \"" + *k + "\" (allowed: " + KeyList(keys) + ")";
         if (!j.contains("levels")) return "a chapter needs \"levels\"";
         return FieldTraits<std::vector<std::string>>::Read(j["levels"], v.levels, ctx, self);
     }

@@ -69,7 +69,7 @@ void LevelContainer::SetNextLevel() {
     LevelInfo info = _GetLevelInfo(id_currentLevel());
     if (info.index_chapter < 0) {
         // Only possible when every level is open and the stored id left the catalogue: stay put.
-        eng::Log::Warning("level catalogue: the current level \"" + id_currentLevel() + "\" is not in it");
+        eng::Log::Error("level catalogue: the current level \"" + id_currentLevel() + "\" is not in it");
         return;
     }
     int32_t chapter = info.index_chapter;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Random.h"
+#include "engine/data/JsonReader.h"
 
 eng::Color ColorTheme::GetRandColorSplash() {
     const int n = static_cast<int>(splashes.size());
@@ -23,6 +24,11 @@ eng::Color ColorTheme::GetRandColorSplash() {
 std::string eng::FieldTraits<ColorTheme>::Read(const Json& j, ColorTheme& v, LoadContext& ctx,
                                                Component& self) {
     if (!j.is_object()) return JsonTypeError("a colour theme object", j);
+    static constexpr std::string_view keys[] = {
+        "typeNextColorSplashes", "splashes",     "ps_bg", "bg", "bubl", "gameItems",
+        "portal_back",           "portal_front", "frame"};
+    if (const std::string* k = FirstUnknownKey(j, keys))
+        return "unknown member \"" + *k + "\" (allowed: " + KeyList(keys) + ")";
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         std::string e;
@@ -44,7 +50,7 @@ std::string eng::FieldTraits<ColorTheme>::Read(const Json& j, ColorTheme& v, Loa
                        : key == "portal_front" ? &v.portal_front
                        : key == "frame"        ? &v.frame
                                                : nullptr;
-            if (!c) return "unknown member \"" + key + "\"";
+            if (!c) return "unknown member \"" + key + "\"";  // the list above and this chain disagree
             e = ReadColor(*it, *c);
         }
         if (!e.empty()) return key + ": " + e;

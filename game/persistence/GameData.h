@@ -51,6 +51,11 @@ public:
     // taken, never replacing an earlier copy. Returns the name used.
     static std::optional<std::string> KeepAside(std::string_view nameFileData, bool move);
 
+    // A stored file that exists but cannot be read (no permission, not a regular file, too large) is moved
+    // aside like one that does not parse; when even that fails it is left alone and this run's saves to that
+    // name are refused (one log line) so it is never overwritten.
+    static void ForgetUntouchableForTests();
+
     // Called with the file name after every successful write (the trace's "save" records).
     static void SetWriteListener(std::function<void(std::string_view)> listener);
 

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/JsonReader.h"
+
 class JsonHelper {
 public:
     template <class T>
@@ -54,11 +56,7 @@ public:
     }
 
     // Parses without throwing; nothing on malformed text.
-    static std::optional<nlohmann::json> Parse(std::string_view text) {
-        auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-        if (j.is_discarded()) return std::nullopt;
-        return j;
-    }
+    static std::optional<nlohmann::json> Parse(std::string_view text) { return eng::ParseJson(text, ""); }
 
     // Reads `j` into `out` when it has the right type and range; otherwise leaves `out` alone and says false.
     template <class T>
@@ -106,7 +104,7 @@ public:
                 T v = j.get<T>();
                 out = std::move(v);
                 return true;
-            } catch (const nlohmann::json::exception&) {
+            } catch (const std::exception&) {
                 return false;
             }
         }

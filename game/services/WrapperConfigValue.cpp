@@ -1,6 +1,7 @@
 #include "game/services/WrapperConfigValue.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -14,7 +15,7 @@ template <class... F>
 Overload(F...) -> Overload<F...>;
 
 void BadConversion(const std::string& key, const char* wanted) {
-    eng::Log::Warning("remote config: the default of \"" + key + "\" is not " + wanted);
+    eng::Log::Error("remote config: the default of \"" + key + "\" is not " + wanted);
 }
 }  // namespace
 
@@ -66,7 +67,15 @@ int64_t WrapperConfigValue::LongValue() const {
     if (typeSourse == TypeSource::REMOTE_CONFIG_VALUE) return sourse_conf_value.LongValue();
     return std::visit(
         Overload{[](std::monostate) { return int64_t{0}; }, [](int32_t i) { return int64_t{i}; },
-                 [](bool b) { return int64_t{b ? 1 : 0}; }, [](float f) { return static_cast<int64_t>(f); },
+                 [](bool b) { return int64_t{b ? 1 : 0}; },
+                 [this](float f) {
+                     // A float beyond 64 bits (or NaN) has no whole value; casting it would be undefined.
+                     if (!std::isfinite(f) || f < -9.2233720e18f || f > 9.2233720e18f) {
+                         BadConversion(key_, "a whole number");
+                         return int64_t{0};
+                     }
+                     return static_cast<int64_t>(f);
+                 },
                  [this](const std::string& s) {
                      int64_t out = 0;
                      auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);

@@ -40,7 +40,7 @@ WrpRemoteConfig::WrpRemoteConfig(DefaultTable defaults)
                 [] { eng::Log::Info("remote config: Play services are not available; using the defaults"); });
         }
     } catch (const std::exception& e) {
-        eng::Log::Warning(std::string("remote config: start-up failed: ") + e.what());
+        eng::Log::Error(std::string("remote config: start-up failed: ") + e.what());
     }
 }
 

@@ -38,17 +38,17 @@ WrpRemoteConfig& Remote() {
 bool GameDirector::ContinueAllowed(bool enableRewardAd, int64_t multOfSessions, int32_t numSessions,
                                    bool isSavedInk, bool rewardedReady) {
     if (!enableRewardAd) return false;
-    const int32_t m = static_cast<int32_t>(multOfSessions);
-    if (m <= 0 || numSessions % m != 0) return false;
+    // Whole 64 bits: a remote 2^32 + 3 is a cadence no session count reaches, not 3.
+    if (multOfSessions <= 0 || int64_t{numSessions} % multOfSessions != 0) return false;
     if (isSavedInk) return false;
     return rewardedReady;
 }
 
 int32_t GameDirector::InterstitialCadence(int64_t remoteValue) {
-    const int32_t v = static_cast<int32_t>(remoteValue);
-    if (v < 1) return 1;
-    if (v >= 20) return 4;
-    return v;
+    // Clamped before narrowing: 2147483648 is "too large" (4), not a wrapped negative (1).
+    if (remoteValue < 1) return 1;
+    if (remoteValue >= 20) return 4;
+    return static_cast<int32_t>(remoteValue);
 }
 
 std::vector<std::string> GameDirector::AchievementsFor(eng::PlatformKind platform, int32_t o, int32_t c,

@@ -58,8 +58,8 @@ public:
     // Whether a death offers the continue; a cadence of 0 or below never offers it.
     static bool ContinueAllowed(bool enableRewardAd, int64_t multOfSessions, int32_t numSessions,
                                 bool isSavedInk, bool rewardedReady);
-    // Every n-th session shows an interstitial: the remote value narrowed to 32 bits, below 1 as 1, 20 or
-    // above as 4.
+    // Every n-th session shows an interstitial: the whole 64-bit remote value, below 1 as 1, 20 or above as
+    // 4.
     static int32_t InterstitialCadence(int64_t remoteValue);
     // The achievement ids to unlock at the end of a session on that platform, in order.
     static std::vector<std::string> AchievementsFor(eng::PlatformKind platform, int32_t orderNumber,

@@ -128,19 +128,22 @@ TEST(AnimationClip, LoadsFromTheAnimFolderAndReportsBadFiles) {
 
 TEST(AnimationClip, MalformedClipsNameTheField) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"([])", "clip: expected an object"},
-        {R"({"loop": true})", "tracks: missing"},
-        {R"({"tracks": [], "speed": 2})", "unknown field \"speed\""},
-        {R"({"tracks": [], "loop": 1})", "loop: not true or false"},
-        {R"({"tracks": [], "length": -1})", "length: must be 0 or more"},
-        {R"({"tracks": [{"path": "a"}]})", "tracks[0].property: missing"},
+        {R"([])", "expected an object with tracks, found array"},
+        {R"({"loop": true})", "tracks: is missing"},
+        {R"({"tracks": [], "speed": 2})",
+         "unknown field \"speed\" (allowed: name, length, loop, tracks, events)"},
+        {R"({"tracks": [], "length": 1e300})", "length: expected a number a float can hold"},
+        {R"({"tracks": [], "events": [{"time": 1, "name": ""}]})", "events[0].name: expected a name"},
+        {R"({"tracks": [], "loop": 1})", "loop: expected a boolean, found number 1"},
+        {R"({"tracks": [], "length": -1})", "length: expected a number at least 0, found number -1"},
+        {R"({"tracks": [{"path": "a"}]})", "tracks[0].property: is missing"},
         {R"({"tracks": [{"property": "active"}]})", "tracks[0]: needs either \"curve\" or \"keys\""},
         {R"({"tracks": [{"property": "active", "keys": []}]})", "tracks[0]: the curve has no keys"},
         {R"({"tracks": [{"property": "color.r", "keys": [[0, "x"]]}]})",
-         "tracks[0].keys: keys[0]: value is not a finite number"},
+         "tracks[0].keys[0][1]: expected a number, found string \"x\""},
         {R"({"tracks": [{"property": "color.r", "path": 3, "keys": [[0, 1]]}]})",
-         "tracks[0].path: not a string"},
-        {R"({"tracks": [], "events": [{"time": 1}]})", "events[0].name: missing"},
+         "tracks[0].path: expected a string, found number 3"},
+        {R"({"tracks": [], "events": [{"time": 1}]})", "events[0].name: is missing"},
         {R"({"tracks": [], "length": 1, "events": [{"time": 2, "name": "late"}]})", "\"late\" at 2"},
     };
     for (const auto& [text, message] : cases) {

@@ -80,20 +80,22 @@ TEST(AnimationCurve, BothJsonFormsParseToTheSameCurveAndInfinityRoundTrips) {
 
 TEST(AnimationCurve, MalformedJsonNamesTheProblem) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"("steep")", "expected {\"keys\""},
-        {R"({"keys": 3})", "keys is not an array"},
-        {R"({"kees": []})", "unknown field \"kees\""},
-        {R"({})", "keys is missing"},
+        {R"("steep")", "expected {\"keys\": [...]} or an array of keys, found string \"steep\""},
+        {R"({"keys": 3})", "keys: expected a list, found number 3"},
+        {R"({"kees": []})", "unknown field \"kees\" (allowed: keys)"},
+        {R"({})", "keys: is missing"},
         {R"({"keys": [[0, 1], [0]]})", "keys[1]: expected [time, value]"},
-        {R"({"keys": [[0, "a"]]})", "keys[0]: value is not a finite number"},
-        {R"({"keys": [["x", 1]]})", "keys[0]: time is not a finite number"},
-        {R"({"keys": [[1e39, 1]]})", "keys[0]: time is not a finite number"},
-        {R"({"keys": [[0, 1, "up", 0]]})", "keys[0]: inTangent is not a number"},
-        {R"([{"time": 0}])", "keys[0]: value is missing"},
-        {R"([{"value": 0}])", "keys[0]: time is missing"},
-        {R"([{"time": 0, "value": 1, "outTangent": null}])", "keys[0]: outTangent is not a number"},
+        {R"({"keys": [[0, "a"]]})", "keys[0][1]: expected a number, found string \"a\""},
+        {R"({"keys": [["x", 1]]})", "keys[0][0]: expected a number, found string \"x\""},
+        {R"({"keys": [[1e39, 1]]})", "keys[0][0]: expected a number a float can hold"},
+        {R"({"keys": [[0, 1, "up", 0]]})",
+         "keys[0][2]: expected a number, \"inf\" or \"-inf\", found string \"up\""},
+        {R"([{"time": 0}])", "keys[0].value: is missing"},
+        {R"([{"value": 0}])", "keys[0].time: is missing"},
+        {R"([{"time": 0, "value": 1, "outTangent": null}])",
+         "keys[0].outTangent: expected a number, \"inf\""},
         {R"([{"time": 0, "value": 1, "tangent": 1}])", "keys[0]: unknown field \"tangent\""},
-        {R"([true])", "keys[0]: a key must be an array or an object"},
+        {R"([true])", "keys[0]: a key must be an array or an object, found boolean true"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;

@@ -394,10 +394,11 @@ TEST(AnimFields, CurvesAndGradientsComeFromSceneData) {
         const char* value;
         const char* mention;
     };
-    const Bad bad[] = {{"curve", R"({"keys": [[0, "x"]]})", "keys[0]: value is not a finite number"},
-                       {"curve", "3", "curve: expected"},
-                       {"colors", R"({"alphaKeys": [[2, 1]]})", "alphaKeys[0]: time 2 is outside 0..1"},
-                       {"colors", R"({"mode": "wavy"})", "mode must be"}};
+    const Bad bad[] = {{"curve", R"({"keys": [[0, "x"]]})", "field 'curve': keys[0][1]: expected a number"},
+                       {"curve", "3", "field 'curve': expected {\"keys\": [...]}"},
+                       {"colors", R"({"alphaKeys": [[2, 1]]})",
+                        "field 'colors': alphaKeys[0][0]: expected a number from 0 to 1"},
+                       {"colors", R"({"mode": "wavy"})", "mode: expected \"blend\" or \"fixed\""}};
     for (const Bad& b : bad) {
         Json scene = Json::parse(R"({"objects": [{"name": "h", "components": [{"type": "CurveHolder"}]}]})");
         scene["objects"][0]["components"][0][b.field] = Json::parse(b.value);

@@ -67,18 +67,26 @@ TEST(Gradient, JsonFormsParseAndRoundTrip) {
 
 TEST(Gradient, MalformedJsonNamesTheProblem) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"([])", "expected an object"},
-        {R"({"mode": "smooth"})", "mode must be \"blend\" or \"fixed\""},
-        {R"({"colours": []})", "unknown field \"colours\""},
-        {R"({"colorKeys": {}})", "colorKeys: not an array"},
-        {R"({"colorKeys": [[1.5, 1, 1, 1]]})", "colorKeys[0]: time 1.5 is outside 0..1"},
-        {R"({"colorKeys": [[0, 1, 1]]})", "colorKeys[0]: expected [time, r, g, b]"},
-        {R"({"colorKeys": [{"time": 0, "color": [1, 2, 0]}]})", "colorKeys[0]: color.g 2 is outside 0..1"},
-        {R"({"colorKeys": [{"time": 0, "color": "red"}]})", "colorKeys[0]: color must be [r, g, b]"},
-        {R"({"colorKeys": [{"time": 0}]})", "colorKeys[0]: color is missing"},
-        {R"({"alphaKeys": [[0, 1], [0.5, -1]]})", "alphaKeys[1]: alpha -1 is outside 0..1"},
-        {R"({"alphaKeys": [{"alpha": 1}]})", "alphaKeys[0]: time is missing"},
-        {R"({"alphaKeys": [{"time": "x", "alpha": 1}]})", "alphaKeys[0]: time is not a number"},
+        {R"([])", "expected an object with colorKeys and alphaKeys, found array"},
+        {R"({"mode": "smooth"})", "mode: expected \"blend\" or \"fixed\", found string \"smooth\""},
+        {R"({"mode": 1})", "mode: expected a string, found number 1"},
+        {R"({"colours": []})", "unknown field \"colours\" (allowed: mode, colorKeys, alphaKeys)"},
+        {R"({"colorKeys": {}})", "colorKeys: expected a list, found object"},
+        {R"({"colorKeys": [[1.5, 1, 1, 1]]})",
+         "colorKeys[0][0]: expected a number from 0 to 1, found number 1.5"},
+        {R"({"colorKeys": [[0, 1, 1]]})", "colorKeys[0]: expected [time, r, g, b], found array"},
+        {R"({"colorKeys": [{"time": 0, "color": [1, 2, 0]}]})",
+         "colorKeys[0].color[1]: expected a number from 0 to 1"},
+        {R"({"colorKeys": [{"time": 0, "color": "red"}]})",
+         "colorKeys[0].color: expected [r, g, b], found string"},
+        {R"({"colorKeys": [{"time": 0}]})", "colorKeys[0].color: is missing"},
+        {R"({"colorKeys": [true]})", "colorKeys[0]: a key must be an array or an object, found boolean true"},
+        {R"({"alphaKeys": [[0, 1], [0.5, -1]]})",
+         "alphaKeys[1][1]: expected a number from 0 to 1, found number -1"},
+        {R"({"alphaKeys": [{"alpha": 1}]})", "alphaKeys[0].time: is missing"},
+        {R"({"alphaKeys": [{"time": "x", "alpha": 1}]})",
+         "alphaKeys[0].time: expected a number, found string"},
+        {R"({"alphaKeys": [{"time": 0, "alpha": 1, "a": 1}]})", "alphaKeys[0]: unknown field \"a\""},
     };
     for (const auto& [text, message] : cases) {
         std::string error;

@@ -126,12 +126,14 @@ TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"objects":[{"name":"A",)", "scenes/bad.json: malformed JSON"},
+        {R"({"objects":[{"name":"A",)", "scenes/bad.json: not valid JSON"},
         {R"({"things":[]})", "scenes/bad.json: a scene needs an \"objects\" list"},
         {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
          "scenes/bad.json: object 'A': component 'Nope': unknown component type"},
         {R"({"objects":[{"name":"A","components":[{"type":"Mover","sped":1}]}]})",
-         "scenes/bad.json: object 'A': component 'Mover': field 'sped': unknown field"},
+         "scenes/bad.json: object 'A': component 'Mover': field 'sped': unknown field (allowed: enabled, "
+         "speed, laps, "
+         "loud, label, dir, tint, spawn, target, steps)"},
         {R"({"objects":[{"name":"A","components":[{"type":"Mover","speed":"fast"}]}]})",
          "scenes/bad.json: object 'A': component 'Mover': field 'speed': expected a number, found string"},
         {R"({"objects":[{"name":"A","components":[{"type":"Mover","laps":1.5}]}]})",
@@ -149,6 +151,14 @@ TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {
          "scenes/bad.json: object 'A': component 'Mover': field 'speed': expected a finite number"},
         {R"({"objects":[{"name":"A","position":[1]}]})",
          "scenes/bad.json: object 'A': field 'position': expected a list of 2-3 numbers"},
+        {R"({"objects":[{"name":"A","rotation":1e300}]})",
+         "scenes/bad.json: object 'A': field 'rotation': expected a finite number"},
+        {R"({"objects":[{"name":"A","scale":-1e39}]})",
+         "scenes/bad.json: object 'A': field 'scale': expected a finite number"},
+        {R"({"objects":[{"name":"A","colour":1}]})",
+         "scenes/bad.json: object 'A': field 'colour': unknown object key (allowed: name, id, tag, active, "
+         "position, "
+         "rotation, scale, template, components, children, overrides, comment, tiledShape)"},
     };
     for (const Case& c : cases) {
         TempAssets assets;

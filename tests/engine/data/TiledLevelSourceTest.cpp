@@ -291,13 +291,21 @@ TEST_F(LevelFixture, BrokenMapsFailWholeWithOneLineNamingWhere) {
         std::string expected;
     };
     const Case cases[] = {
-        {head + R"("layers":[{"name":)", "levels/bad.tmj: malformed JSON: "},
+        {head + R"("layers":[{"name":)", "levels/bad.tmj: not valid JSON: "},
         {R"({"type":"map","orientation":"isometric","width":4,"height":4,"tilewidth":32,"tileheight":32,"layers":[]})",
          "levels/bad.tmj: only orthogonal maps are supported, this one is isometric"},
         {withObject(R"({"id":4,"name":"boo","type":"Ghost","x":0,"y":0})"),
          "levels/bad.tmj: object 4 'boo': missing template \"Ghost\""},
         {withObject(R"({"id":12,"name":"wall","x":0,"y":0,"width":32,"height":32})"),
          "levels/bad.tmj: object 12 'wall' has no template type"},
+        // Numbers beyond a float or an int are refused, never converted.
+        {withObject(R"({"id":5,"name":"far","type":"Mover","x":1e300,"y":0})"),
+         "levels/bad.tmj: object 5 'far': 'x': expected a finite number, found 1e+300"},
+        {withObject(
+             R"({"id":6,"name":"pl","type":"Mover","x":0,"y":0,"polyline":[{"x":0,"y":0},{"x":1,"y":1e39}]})"),
+         "levels/bad.tmj: object 6 'pl': 'polyline': expected a finite number, found 1e+39"},
+        {withObject(R"({"id":4294967297,"name":"big","type":"Mover","x":0,"y":0})"),
+         "levels/bad.tmj: layer 'o': 'id': expected a whole number, found number"},
         {withObject(R"({"id":3,"name":"p","type":"Portal","class":"Mover","x":0,"y":0})"),
          "levels/bad.tmj: object 3 'p': has both class 'Mover' and type 'Portal'"},
         {mover(R"({"name":"sped","type":"float","value":1})"),

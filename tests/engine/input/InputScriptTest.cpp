@@ -77,27 +77,32 @@ TEST(InputScriptPlayer, TouchGoesDownMovesAndLifts) {
 TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
     const std::pair<const char*, const char*> cases[] = {
         {R"([{"t": 0, "touch": [1, 2]},)", "run.json: not valid JSON: "},
-        {R"({"t": 0})", "run.json: the script must be a JSON array of events"},
-        {R"([3])", "run.json: entry 0: not an object"},
-        {R"([{"touch": [1, 2]}])", "run.json: entry 0: \"t\" is missing"},
-        {R"([{"t": "soon", "release": true}])", "run.json: entry 0: \"t\" must be a number of seconds >= 0"},
-        {R"([{"t": 1e300, "release": true}])", "run.json: entry 0: \"t\" must be a number of seconds >= 0"},
-        {R"([{"t": -1, "release": true}])", "run.json: entry 0: \"t\" must be a number of seconds >= 0"},
+        {R"([{"t": 1e400, "touch": [1, 2]}])", "run.json: not valid JSON: number overflow parsing '1e400'"},
+        {R"({"t": 0})", "run.json: expected a JSON array of events, found object"},
+        {R"([3])", "run.json: [0]: expected an object, found number 3"},
+        {R"([{"touch": [1, 2]}])", "run.json: [0].t: is missing"},
+        {R"([{"t": "soon", "release": true}])", "run.json: [0].t: expected a number, found string \"soon\""},
+        {R"([{"t": 1e300, "release": true}])", "run.json: [0].t: expected a number a float can hold"},
+        {R"([{"t": -1, "release": true}])", "run.json: [0].t: expected a number at least 0, found number -1"},
         {R"([{"t": 2, "release": true}, {"t": 1, "release": true}])",
-         "run.json: entry 1: \"t\" 1 is earlier than the entry before (2)"},
-        {R"([{"t": 0}])", "run.json: entry 0: needs one of \"touch\", \"release\" or \"key\""},
-        {R"([{"t": 0, "touch": [1, 2], "key": "back"}])", "run.json: entry 0: has more than one of"},
-        {R"([{"t": 0, "touch": [1]}])", "run.json: entry 0: \"touch\" must be [x, y] in pixels"},
-        {R"([{"t": 0, "touch": [1, "y"]}])", "run.json: entry 0: \"touch\" must be [x, y] in pixels"},
-        {R"([{"t": 0, "touch": {"x": 1, "y": 2}}])", "run.json: entry 0: \"touch\" must be [x, y] in pixels"},
-        {R"([{"t": 0, "release": false}])", "run.json: entry 0: \"release\" must be true"},
+         "run.json: [1].t: 1 is earlier than the entry before (2)"},
+        {R"([{"t": 0}])", "run.json: [0]: needs one of \"touch\", \"release\" or \"key\""},
+        {R"([{"t": 0, "touch": [1, 2], "key": "back"}])", "run.json: [0]: has more than one of"},
+        {R"([{"t": 0, "touch": [1]}])", "run.json: [0].touch: expected [x, y] in pixels, found array"},
+        {R"([{"t": 0, "touch": [1, "y"]}])", "run.json: [0].touch[1]: expected a number, found string \"y\""},
+        {R"([{"t": 0, "touch": {"x": 1, "y": 2}}])",
+         "run.json: [0].touch: expected [x, y] in pixels, found object"},
+        {R"([{"t": 0, "release": false}])", "run.json: [0].release: must be true"},
+        {R"([{"t": 0, "release": 1}])", "run.json: [0].release: expected a boolean, found number 1"},
         {R"([{"t": 0, "release": true}, {"t": 0, "key": "escape"}])",
-         "run.json: entry 1: \"key\" must be \"back\", \"left\" or \"right\""},
+         "run.json: [1].key: expected \"back\", \"left\" or \"right\", found string \"escape\""},
         {R"([{"t": 0, "key": "back", "hold": -0.5}])",
-         "run.json: entry 0: \"hold\" must be a number of seconds >= 0"},
-        {R"([{"t": 0, "key": "back", "hold": "long"}])", "run.json: entry 0: \"hold\" must be a number"},
-        {R"([{"t": 0, "touch": [1, 2], "hold": 1}])", "run.json: entry 0: \"hold\" is only for keys"},
-        {R"([{"t": 0, "tuch": [1, 2]}])", "run.json: entry 0: unknown field \"tuch\""},
+         "run.json: [0].hold: expected a number at least 0, found number -0.5"},
+        {R"([{"t": 0, "key": "back", "hold": "long"}])",
+         "run.json: [0].hold: expected a number, found string"},
+        {R"([{"t": 0, "touch": [1, 2], "hold": 1}])", "run.json: [0]: \"hold\" is only for keys"},
+        {R"([{"t": 0, "tuch": [1, 2]}])",
+         "run.json: [0]: unknown field \"tuch\" (allowed: t, touch, release, key, hold)"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;
@@ -107,7 +112,7 @@ TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
     }
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/run.json", &error));
-    EXPECT_EQ(error, "/nonexistent/run.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/run.json: cannot be read: does not exist");
 
     auto empty = InputScript::Parse("[]", "empty.json", &error);
     ASSERT_TRUE(empty);

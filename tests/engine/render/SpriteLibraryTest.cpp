@@ -1,3 +1,6 @@
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include "engine/render/SpriteLibrary.h"
 #include "tests/engine/LogCapture.h"
 
@@ -6,6 +9,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SortingLayers.h"
@@ -31,11 +35,21 @@ TEST_F(SpriteLibraryTest, ManifestEntriesGiveGeometryAndBadOnesAreSkipped) {
         "plain": {"svg": "plain.svg", "size": [64, 64], "pixelsPerUnit": 128},
         "nosize": {"svg": "x.svg", "pixelsPerUnit": 100},
         "zero": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 0},
-        "badpivot": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 10, "pivot": "middle"}
+        "badpivot": {"svg": "x.svg", "size": [64, 64], "pixelsPerUnit": 10, "pivot": "middle"},
+        "huge": {"svg": "x.svg", "size": [1e300, 64], "pixelsPerUnit": 10}
     }})");
     auto& lib = SpriteLibrary::Get();
     EXPECT_EQ(lib.LoadManifest(doc, "test.json"), 2);
-    EXPECT_EQ(log.lines.size(), 3u);
+    // In the manifest's (alphabetical) order, each naming the entry's path and what is wrong.
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "sprites: test.json: sprites.badpivot.pivot: expected [x, y], found string \"middle\"; "
+                  "the sprite is left out",
+                  "sprites: test.json: sprites.huge.size[0]: expected a number a float can hold, found "
+                  "number 1e+300; the sprite is left out",
+                  "sprites: test.json: sprites.nosize.size: is missing; the sprite is left out",
+                  "sprites: test.json: sprites.zero.pixelsPerUnit: expected a number above 0; the sprite "
+                  "is left out"}));
     auto disc = lib.Find("disc");
     ASSERT_NE(disc, nullptr);
     EXPECT_EQ(disc->localRect(), (Rect{-0.5f, 0, 2, 1}));
@@ -148,6 +162,38 @@ TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
     EXPECT_EQ(SpriteLibrary::Get().Atlases().size(), 2u);
     for (const auto& atlas : SpriteLibrary::Get().Atlases()) EXPECT_EQ(atlas->PageCount(), 1);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// A bad table: one line naming the file and the member, and only "Default" until it is fixed.
+TEST(SortingLayersTest, BadTablesLeaveOnlyDefaultWithOneLine) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("glorbit_layers_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "config");
+    const auto saved = eng::Assets::Roots();
+    eng::Assets::SetRoots({dir});
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"layers": ["Back", "Default", "Back"]})",
+         "sorting layers: config/sorting_layers.json: layers[2]: \"Back\" is listed twice; only \"Default\" "
+         "exists"},
+        {R"({"layers": ["Back", 3]})",
+         "sorting layers: config/sorting_layers.json: layers[1]: expected a string, found number 3; only "
+         "\"Default\" exists"},
+        {R"({"layer": []})",
+         "sorting layers: config/sorting_layers.json: layers: is missing; only \"Default\" exists"},
+        {R"({"layers": [1e400]})",
+         "sorting layers: config/sorting_layers.json: not valid JSON: number overflow"},
+    };
+    for (const auto& [text, line] : cases) {
+        std::ofstream(dir / "config" / "sorting_layers.json") << text;
+        LogCapture log;
+        EXPECT_FALSE(SortingLayers::LoadFromAssets()) << text;
+        ASSERT_EQ(log.lines.size(), 1u) << text;
+        EXPECT_EQ(log.lines[0].rfind(line, 0), 0u) << log.lines[0];
+        EXPECT_EQ(SortingLayers::Names(), std::vector<std::string>{"Default"});
+    }
+    eng::Assets::SetRoots(saved);
+    std::filesystem::remove_all(dir);
+    SortingLayers::LoadFromAssets();
 }
 
 TEST(SortingLayersTest, ProjectTableHasTheGameLayersAroundDefault) {

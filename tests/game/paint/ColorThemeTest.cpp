@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/audio/Music.h"
+#include "game/levels/Chapter.h"
 #include "game/paint/ColorGameItems.h"
 #include "game/paint/ColorThemesManager.h"
 #include "tests/game/persistence/PersistenceFixture.h"
@@ -146,4 +148,27 @@ TEST(ColorThemeDataTest, BadThemesFailTheLoad) {
         ColorGameItems dummy;
         EXPECT_NE(eng::FieldTraits<ColorTheme>::Read(eng::Json::parse(text), t, ctx, dummy), "") << text;
     }
+}
+
+// The unknown-key messages of the catalogue, playlist and theme readers name the key and what is allowed.
+TEST(ColorThemeDataTest, UnknownKeysAreNamedWithTheAllowedOnes) {
+    eng::LoadContext ctx;
+    ColorGameItems dummy;
+    ColorTheme theme;
+    Chapter chapter;
+    Music music;
+    const std::pair<std::string, std::string> cases[] = {
+        {eng::FieldTraits<ColorTheme>::Read(eng::Json::parse(R"({"bgg": [1, 1, 1, 1]})"), theme, ctx, dummy),
+         "unknown member \"bgg\" (allowed: typeNextColorSplashes, splashes, ps_bg, bg, bubl, gameItems, "
+         "portal_back, portal_front, frame)"},
+        {eng::FieldTraits<Chapter>::Read(eng::Json::parse(R"({"level": []})"), chapter, ctx, dummy),
+         "unknown chapter key \"level\" (allowed: levels)"},
+        {eng::FieldTraits<Music>::Read(eng::Json::parse(R"({"clip": "a.ogg", "vol": 1})"), music, ctx, dummy),
+         "unknown track key \"vol\" (allowed: clip, volume)"},
+        {eng::FieldTraits<Music>::Read(eng::Json::parse(R"({"clip": "a.ogg", "volume": 0.5})"), music, ctx,
+                                       dummy),
+         ""},
+    };
+    for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+    EXPECT_EQ(music.volume, 0.5f);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -230,6 +232,81 @@ TEST_F(GDTest, UnreadableFileIsKeptAsideAndNeverOverwritten) {
         EXPECT_TRUE(Logged("kept it as " + name));
     }
     EXPECT_EQ(ReadFile("GDB.unreadable"), first);
+}
+
+// A stored file that is there but cannot be read is progress too: moved aside with one error line, never
+// replaced silently by defaults.
+TEST_F(GDTest, AFileThatCannotBeReadIsMovedAsideWithOneLine) {
+    const struct {
+        const char* what;
+        std::function<bool(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a directory in its place",
+         [](const std::filesystem::path& p) { return std::filesystem::create_directory(p); },
+         "is not a regular file"},
+        {"a dangling link",
+         [](const std::filesystem::path& p) {
+             std::filesystem::create_symlink(p.parent_path() / "nowhere", p);
+             return true;
+         },
+         "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GD::ResetInstanceForTests();
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        logs.clear();
+        ASSERT_TRUE(c.make(root / "GDB"));
+        GD& gd = GD::Instance();
+        EXPECT_EQ(gd.num_stars, 0);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_EQ(logs[0], std::string("GDB cannot be read (it ") + c.why +
+                               "); kept it as GDB.unreadable and starting from defaults");
+        std::error_code ec;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(root / "GDB.unreadable", ec)));
+        gd.num_stars = 2;
+        EXPECT_TRUE(gd.Save());
+        GD::ResetInstanceForTests();
+        EXPECT_EQ(GD::Instance().num_stars, 2);
+    }
+}
+
+TEST_F(GDTest, AFileWithoutReadPermissionIsMovedAside) {
+    std::ofstream(root / "GDB") << R"({"num_stars":7})";
+    std::filesystem::permissions(root / "GDB", std::filesystem::perms::none);
+    if (std::ifstream(root / "GDB")) GTEST_SKIP() << "this user (root) reads a file without permission";
+    EXPECT_EQ(GD::Instance().num_stars, 0);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(
+        logs[0],
+        "GDB cannot be read (it cannot be opened); kept it as GDB.unreadable and starting from defaults");
+    EXPECT_TRUE(Has("GDB.unreadable"));
+    EXPECT_FALSE(Has("GDB"));
+}
+
+// When the unreadable file cannot even be moved (every aside name taken here), it stays as it is and no
+// save of this run replaces it.
+TEST_F(GDTest, AFileThatCannotBeReadOrMovedIsNeverOverwritten) {
+    std::filesystem::create_directory(root / "GDB");
+    std::ofstream(root / "GDB" / "inside") << "progress";
+    WriteFile("GDB.unreadable", "x");
+    for (int i = 1; i < 1000; ++i) WriteFile("GDB.unreadable." + std::to_string(i), "x");
+    GD& gd = GD::Instance();
+    EXPECT_EQ(gd.num_stars, 0);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(
+        logs[0],
+        "GDB cannot be read (it is not a regular file) and could not be kept aside; starting from defaults "
+        "and never saving over it");
+    gd.num_stars = 5;
+    EXPECT_FALSE(gd.Save());
+    EXPECT_FALSE(gd.Save());
+    EXPECT_EQ(logs.size(), 2u) << "one line for the refused saves";
+    EXPECT_TRUE(Logged("not saving GDB"));
+    EXPECT_EQ(ReadFile("GDB/inside"), "progress");
+    EXPECT_FALSE(Has("GDB.tmp"));
 }
 
 TEST_F(GDTest, BlankOrMissingFileGivesDefaultsWithoutComplaint) {

@@ -13,6 +13,7 @@
 #include "engine/platform/DataFolder.h"
 #include "game/persistence/GD.h"
 #include "game/persistence/GDEnc.h"
+#include "game/persistence/GameData.h"
 
 class PersistenceFixture : public ::testing::Test {
 protected:
@@ -25,6 +26,7 @@ protected:
         eng::DataFolder::SetRoot(root);
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
+        GameData::ForgetUntouchableForTests();
         eng::Log::SetEcho(false);
         listener = eng::Log::AddListener([this](eng::Severity, const std::string& m) { logs.push_back(m); });
     }
@@ -32,6 +34,7 @@ protected:
         eng::Log::RemoveListener(listener);
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
+        GameData::ForgetUntouchableForTests();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/platform/GameAnalyticsLog.h"
+#include "game/session/GameDirector.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 #include "tests/game/GameTestFixture.h"
 
@@ -25,6 +26,11 @@ protected:
         });
         srv.server.Get("/malformed", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(R"({"amt_stars_for_time_gift": 99,)", "application/json");
+        });
+        srv.server.Get("/huge", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(R"({"mult_of_sessions_for_inter_ads": 2147483648,
+                              "mult_of_sessions_for_reward_ad": "4294967298"})",
+                          "application/json");
         });
         srv.server.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
             std::unique_lock<std::mutex> lock(slowMutex);
@@ -139,6 +145,20 @@ TEST_F(SDKsTest, FetchedValuesAnswerAfterActivation) {
     EXPECT_EQ(logs.size(), 1u);
     rc.LogEvent("cnt_running_1");
     EXPECT_EQ(events, (std::vector<std::string>{"cnt_running_1"}));
+}
+
+// Cadences beyond 32 bits reach the session rules whole: at most every 4 sessions, and a continue no session
+// count reaches (narrowed, they were "every session" and "every 2nd").
+TEST_F(SDKsTest, CadencesBeyond32BitsReachTheRulesWhole) {
+    auto& rc = FetchFrom("/huge");
+    ASSERT_EQ(rc.Store().LastFetchStatus(), eng::FetchStatus::Success);
+    EXPECT_EQ(rc.GetValue("mult_of_sessions_for_inter_ads").LongValue(), 2147483648);
+    EXPECT_EQ(GameDirector::InterstitialCadence(rc.GetValue("mult_of_sessions_for_inter_ads").LongValue()),
+              4);
+    const int64_t reward = rc.GetValue("mult_of_sessions_for_reward_ad").LongValue();
+    EXPECT_EQ(reward, 4294967298);
+    for (int32_t sessions : {1, 2, 4, 6})
+        EXPECT_FALSE(GameDirector::ContinueAllowed(true, reward, sessions, false, true)) << sessions;
 }
 
 TEST_F(SDKsTest, FailedFetchesLeaveTheDefaults) {

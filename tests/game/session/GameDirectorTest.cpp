@@ -28,7 +28,13 @@ TEST(GameDirectorRules, ContinueRuleInOrder) {
         {true, 1, 7, false, true, true},
         {true, 0, 2, false, true, false},  // a broken cadence never offers
         {true, -2, 2, false, true, false},
-        {true, (int64_t{1} << 32) + 3, 6, false, true, true},  // narrowed to 32 bits: 3
+        // Read whole, never narrowed to 32 bits (which would make these 3, 0 and 1).
+        {true, (int64_t{1} << 32) + 3, 6, false, true, false},
+        {true, int64_t{1} << 32, 6, false, true, false},
+        {true, (int64_t{1} << 32) + 1, 6, false, true, false},
+        {true, INT64_MAX, 6, false, true, false},
+        {true, INT64_MIN, 6, false, true, false},
+        {true, 2147483647, 2147483647, false, true, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GameDirector::ContinueAllowed(c.enable, c.mult, c.sessions, c.savedInk, c.ready), c.offer)
@@ -43,8 +49,13 @@ TEST(GameDirectorRules, InterstitialCadenceBounds) {
                                                  {19, 19},
                                                  {20, 4},
                                                  {1000, 4},
-                                                 {(int64_t{1} << 32) + 5, 5},
-                                                 {(int64_t{1} << 32), 1}};
+                                                 // never narrowed to 32 bits first
+                                                 {2147483648, 4},
+                                                 {(int64_t{1} << 32) + 5, 4},
+                                                 {(int64_t{1} << 32), 4},
+                                                 {INT64_MAX, 4},
+                                                 {INT64_MIN, 1},
+                                                 {-(int64_t{1} << 32) + 3, 1}};
     for (auto [v, n] : cases) EXPECT_EQ(GameDirector::InterstitialCadence(v), n) << v;
 }
 

@@ -1,0 +1,145 @@
+// An exception out of any component callback is caught at the frame loop: one error line naming the object,
+// the component type and the callback, the component disabled, and the world and every other component go on.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/engine/LogCapture.h"
+#include "tests/engine/render/RenderWorldSupport.h"
+
+using namespace eng;
+
+namespace {
+
+using Calls = std::map<std::string, int>;
+
+// Counts every callback and throws from the one named `failing`.
+class Thrower : public Component {
+public:
+    Thrower(std::string f, Calls* c) : failing(std::move(f)), calls(c) {}
+    std::string failing;
+    Calls* calls;
+    void Awake() override { Hit("Awake"); }
+    void OnEnable() override { Hit("OnEnable"); }
+    void OnDisable() override { Hit("OnDisable"); }
+    void Start() override { Hit("Start"); }
+    void Update() override { Hit("Update"); }
+    void FixedUpdate() override { Hit("FixedUpdate"); }
+    void LateUpdate() override { Hit("LateUpdate"); }
+    void OnCollisionEnter2D(const Collision2D&) override { Hit("OnCollisionEnter2D"); }
+    void OnCollisionStay2D(const Collision2D&) override { Hit("OnCollisionStay2D"); }
+    void OnTriggerEnter2D(Collider2D&) override { Hit("OnTriggerEnter2D"); }
+    void OnBecameVisible() override { Hit("OnBecameVisible"); }
+    void OnDestroy() override { Hit("OnDestroy"); }
+
+private:
+    void Hit(const char* callback) {
+        ++(*calls)[callback];
+        if (failing == callback) throw std::runtime_error(std::string("boom in ") + callback);
+    }
+};
+
+// A bystander: its per-frame callbacks must keep coming.
+class Witness : public Component {
+public:
+    int updates = 0, fixedUpdates = 0, lateUpdates = 0, collisions = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void LateUpdate() override { ++lateUpdates; }
+    void OnCollisionStay2D(const Collision2D&) override { ++collisions; }
+};
+
+class ComponentExceptionTest : public rtest::RenderWorld {};
+
+TEST_F(ComponentExceptionTest, EachCallbackKindIsCaughtLoggedOnceAndDisablesOnlyThatComponent) {
+    const struct {
+        const char* callback;
+        bool destroyThrower;  // OnDisable/OnDestroy: reached by destroying the thrower
+    } cases[] = {
+        {"Awake", false},
+        {"OnEnable", false},
+        {"Start", false},
+        {"Update", false},
+        {"FixedUpdate", false},
+        {"LateUpdate", false},
+        {"OnCollisionEnter2D", false},
+        {"OnCollisionStay2D", false},
+        {"OnTriggerEnter2D", false},
+        {"OnBecameVisible", false},
+        {"OnDisable", true},
+        {"OnDestroy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.callback);
+        Start(false);
+        PixelCamera();
+        LogCapture log;
+        // A ball resting on the ground, inside a trigger zone, in the camera's view.
+        Object* ground = world->CreateObject("ground");
+        ground->transform().SetPosition(Vec2(100, 90));
+        ground->AddComponent<BoxCollider2D>()->SetSize({200, 10});
+        auto* groundWitness = ground->AddComponent<Witness>();
+        Object* zone = world->CreateObject("zone");
+        zone->transform().SetPosition(Vec2(100, 100));
+        auto* zoneBox = zone->AddComponent<BoxCollider2D>();
+        zoneBox->SetSize({40, 40});
+        zoneBox->SetIsTrigger(true);
+        Object* ball = world->CreateObject("ball");
+        ball->transform().SetPosition(Vec2(100, 100));
+        ball->AddComponent<Rigidbody2D>();
+        ball->AddComponent<CircleCollider2D>()->SetRadius(5);
+        ball->AddComponent<SpriteRenderer>()->sprite = MakeSprite(10);
+        auto* ballWitness = ball->AddComponent<Witness>();
+        Calls calls;
+        auto* thrower = ball->AddComponent<Thrower>(c.callback, &calls);
+        for (int i = 0; i < 30; ++i) ASSERT_NO_THROW(RenderFrame());
+        if (c.destroyThrower) {
+            Destroy(thrower);
+            ASSERT_NO_THROW(RenderFrame());
+        }
+        const int updatesSoFar = ballWitness->updates;
+        const Calls before = calls;
+        for (int i = 0; i < 30; ++i) ASSERT_NO_THROW(RenderFrame());
+
+        EXPECT_EQ(calls[c.callback], 1) << "the failing callback ran once";
+        ASSERT_EQ(log.lines.size(), 1u) << (log.lines.empty() ? "" : log.lines.back());
+        EXPECT_EQ(log.lines[0], std::string("ball: Thrower.") + c.callback + " threw (boom in " + c.callback +
+                                    "); the component is disabled");
+        if (!c.destroyThrower) {
+            EXPECT_FALSE(thrower->enabled());
+            EXPECT_TRUE(thrower->faulted());
+            EXPECT_EQ(calls, before) << "nothing more reached the disabled component";
+        }
+        // The world went on: the bystanders on the same object and elsewhere still get their callbacks.
+        EXPECT_EQ(ballWitness->updates, updatesSoFar + 30);
+        EXPECT_GT(ballWitness->fixedUpdates, 40);
+        EXPECT_EQ(ballWitness->lateUpdates, 60 + (c.destroyThrower ? 1 : 0));
+        EXPECT_GT(groundWitness->collisions, 20);
+        EXPECT_EQ(world->time().frameCount, 60u + (c.destroyThrower ? 1 : 0));
+        world.reset();
+    }
+}
+
+// Per-frame callbacks that would throw every frame still log one line and stop being called.
+TEST_F(ComponentExceptionTest, AFailingComponentIsNotCalledAgainUntilEnabledAgain) {
+    Start(false);
+    LogCapture log;
+    Calls calls;
+    Object* o = world->CreateObject("thing");
+    auto* t = o->AddComponent<Thrower>("Update", &calls);
+    for (int i = 0; i < 5; ++i) RenderFrame();
+    EXPECT_EQ(calls["Update"], 1);
+    EXPECT_EQ(calls["OnDisable"], 1) << "disabling it runs its OnDisable";
+    t->SetEnabled(true);  // someone decides to try again: it runs (and throws) again, logged only once
+    for (int i = 0; i < 5; ++i) RenderFrame();
+    EXPECT_EQ(calls["Update"], 2);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace
