@@ -1,8 +1,6 @@
 // Checks the game's level maps without a window: glorbit_levelcheck [--assets DIR] [map.tmj ...]
 // With no maps given it checks every map in the assets' levels folder. Prints one line per problem and a
 // summary; exit status 1 when anything is wrong.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
