@@ -1,7 +1,6 @@
 #pragma once
 // The colour themes in shop order, the one in force, and which ones the player has opened (kept in the
 // save data). Application-wide: made once at start-up and kept across scene loads.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,17 +22,19 @@ public:
 
     // The theme in force: the player's choice, or with choice 0 the running level's own theme.
     ColorTheme& Current();
+    // The running level's own theme; the game director sets it at level start (1 until then).
+    void SetLevelTheme(int index) { levelTheme_ = index; }
+    int levelTheme() const { return levelTheme_; }
 
     bool IsOpened(int index) const;
-    // Marks the theme opened (saved with the next save) and logs "open_theme_<index>".
+    // Marks the theme opened (saved with the next save) and logs "open_theme_<index>" through the services
+    // facade.
     void Open(int index);
-
-    // The running level's theme index (the game director sets this while a level is loaded; 1 otherwise).
-    static std::function<int()> levelIndexColorTheme;
-    // Where analytics events go (the service facade in the game; tests listen here).
-    static std::function<void(const std::string&)> logEvent;
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    int levelTheme_ = 1;
 };

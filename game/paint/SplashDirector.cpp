@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Renderer.h"
+#include "game/audio/SoundsDirector.h"
 #include "game/paint/Pancake.h"
 #include "game/paint/Spash.h"
 #include "game/paint/SplashSpray.h"
@@ -40,8 +41,6 @@ void MultiplyScale(Object& o, float s) {
     o.transform().SetLocalScale(Vec3(sc.x * s, sc.y * s, sc.z));
 }
 }  // namespace
-
-std::function<void(const std::string&)> SplashDirector::playSound;
 
 SplashDirector* SplashDirector::Current() {
     return g_current.get();
@@ -85,7 +84,7 @@ void SplashDirector::AddSplash(Vec2 pos, Color color, Vec2 normal, SplashSurface
                 pc->Run();
             }
         }
-        PlaySound("splash_generator");
+        SoundsDirector::PlayIfAny("splash_generator");
     }
 }
 
@@ -147,7 +146,7 @@ Color SplashDirector::CreateSplash(Vec2 pos, Color color, Vec2 normal, SplashSur
             MultiplyScale(*glow, s * 2.4f);
             backLights.push_back(glow->ref());
         }
-    if (m > 2) PlaySound("splash");
+    if (m > 2) SoundsDirector::PlayIfAny("splash");
     return color;
 }
 

@@ -61,9 +61,6 @@ public:
     // Adds a splash sprite object (its parent is its node) to the list and the index.
     void RegisterSplash(eng::Object& sprite);
 
-    // Sound effects go here (the sounds director in the game).
-    static std::function<void(const std::string&)> playSound;
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -81,9 +78,6 @@ private:
     eng::Routine _ClearMinorSplashes();
     void EraseAt(size_t i);
     size_t IndexOf(const eng::Object* o) const;
-    void PlaySound(const std::string& name) {
-        if (playSound) playSound(name);
-    }
 
     std::vector<Slot> slots_;   // parallel to `splashes`
     std::vector<Loose> loose_;  // entries outside the grid, in list order

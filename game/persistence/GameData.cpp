@@ -6,15 +6,15 @@
 #include "engine/platform/DataFolder.h"
 
 namespace {
-std::function<void(std::string_view)>& WriteListener() {
-    static std::function<void(std::string_view)> listener;
-    return listener;
-}
-
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 }  // namespace
+
+eng::Signal<std::string_view>& GameData::Written() {
+    static eng::Signal<std::string_view> signal;
+    return signal;
+}
 
 bool GameData::_WriteStringToFile(std::string_view nameFileData, std::string_view str) {
     std::string line(str);
@@ -23,7 +23,7 @@ bool GameData::_WriteStringToFile(std::string_view nameFileData, std::string_vie
         eng::Log::Error("could not save " + std::string(nameFileData) + "; the previous file is unchanged");
         return false;
     }
-    if (auto& l = WriteListener()) l(nameFileData);
+    Written().Emit(nameFileData);
     return true;
 }
 
@@ -54,10 +54,6 @@ std::optional<std::string> GameData::KeepAside(std::string_view nameFileData, bo
         return name;
     }
     return std::nullopt;
-}
-
-void GameData::SetWriteListener(std::function<void(std::string_view)> listener) {
-    WriteListener() = std::move(listener);
 }
 
 std::optional<nlohmann::json> GameData::ReadStoredObject(std::string_view nameFileData) {

@@ -45,7 +45,7 @@ protected:
         eng::Log::SetEcho(false);
         logListener =
             eng::Log::AddListener([this](eng::Severity, const std::string& m) { logs.push_back(m); });
-        analyticsListener = eng::AnalyticsLog::Instance().AddListener([this](const eng::AnalyticsRecord& r) {
+        analyticsListener = eng::AnalyticsLog::Instance().Subscribe([this](const eng::AnalyticsRecord& r) {
             if (r.kind == eng::AnalyticsRecord::Kind::Event)
                 events.push_back(r.name);
             else
@@ -58,7 +58,7 @@ protected:
         world.reset();
         ResetProcessState();
         eng::MainThreadDispatcher::Instance().Clear();
-        eng::AnalyticsLog::Instance().RemoveListener(analyticsListener);
+        analyticsListener.Reset();
         eng::Log::RemoveListener(logListener);
         eng::Platform::Set(eng::PlatformKind::Desktop);
         std::error_code ec;
@@ -132,5 +132,6 @@ protected:
     std::filesystem::path root;
     std::unique_ptr<eng::World> world;
     std::vector<std::string> logs, events, properties, scenes;
-    int logListener = 0, analyticsListener = 0;
+    int logListener = 0;
+    eng::Subscription analyticsListener;
 };
