@@ -1,7 +1,10 @@
 // Checks the game's level maps without a window: glorbit_levelcheck [--assets DIR] [map.tmj ...]
 // With no maps given it checks every map in the assets' levels folder. Prints one line per problem and a
 // summary; exit status 1 when anything is wrong.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/LevelChecker.h"
 #include "engine/data/TiledLevelSource.h"
+#include "engine/platform/DataFolder.h"
 
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
@@ -28,6 +32,11 @@ int main(int argc, char** argv) {
     }
     // Problems are printed once, below, not echoed by the log as well.
     eng::Log::SetEcho(false);
+    // Building a level starts a session, which saves: into a folder of this run's own, never the player's.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("glorbit-levelcheck-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    eng::DataFolder::SetRoot(data);
     if (files.empty())
         for (const auto& id : eng::TiledLevelSource::List())
             if (auto p = eng::Assets::Find(eng::TiledLevelSource::FileOf(id))) files.push_back(*p);
@@ -38,5 +47,7 @@ int main(int argc, char** argv) {
     for (const auto& f : files) checker.CheckFile(f);
     for (const auto& p : checker.problems()) std::printf("%s\n", p.c_str());
     std::printf("%s\n", checker.Summary().c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
     return checker.ok() ? 0 : 1;
 }

@@ -13,6 +13,17 @@ ColorThemesManager* ColorThemesManager::Instance() {
     return g_instance.get();
 }
 
+SessionColors ColorThemesManager::SessionColorsInForce() {
+    SessionColors c;
+    ColorThemesManager* m = Instance();
+    if (!m || m->numberThemes() == 0) return c;
+    const ColorTheme& t = m->Current();
+    c.bg = t.bg;
+    c.bubl = t.bubl;
+    c.frame = t.frame;
+    return c;
+}
+
 void ColorThemesManager::Awake() {
     if (!g_instance) g_instance = ref<ColorThemesManager>();
 }

@@ -7,12 +7,21 @@
 #include "engine/core/Component.h"
 #include "game/paint/ColorTheme.h"
 
+// The few theme colours the session and the level objects use.
+struct SessionColors {
+    eng::Color bg{0.12f, 0.13f, 0.18f, 1};
+    eng::Color bubl{1, 1, 1, 1};
+    eng::Color frame{1, 1, 1, 0.25f};
+};
+
 class ColorThemesManager : public eng::Component {
 public:
     std::vector<ColorTheme> colorConts;
 
     // The running instance (the first one awake), or null.
     static ColorThemesManager* Instance();
+    // The session's colours from the theme in force; the defaults in a scene without themes.
+    static SessionColors SessionColorsInForce();
 
     int numberThemes() const { return static_cast<int>(colorConts.size()); }
     // The player's choice in the save data. Writing a value not below numberThemes is ignored; otherwise it

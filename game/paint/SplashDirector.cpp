@@ -42,6 +42,16 @@ void MultiplyScale(Object& o, float s) {
 }
 }  // namespace
 
+std::vector<eng::Vec2> SplashDirector::SplashNodePositions() const {
+    std::vector<eng::Vec2> out;
+    for (const auto& s : splashes)
+        if (eng::Object* o = s.get()) {
+            const eng::Transform* node = o->transform().parent() ? o->transform().parent() : &o->transform();
+            out.push_back(node->position().xy());
+        }
+    return out;
+}
+
 SplashDirector* SplashDirector::Current() {
     return g_current.get();
 }

@@ -21,7 +21,7 @@
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 #include "game/persistence/GD.h"
 #include "game/persistence/GDEnc.h"
 #include "game/services/AnalyticsWrp.h"

@@ -23,9 +23,9 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SoundsDirector.h"
-#include "game/objects/SplashSurface.h"
 #include "game/paint/SplashDirector.h"
 #include "game/paint/SplashSpray.h"
+#include "game/paint/SplashSurface.h"
 #include "game/persistence/GD.h"
 
 class TestBlock : public eng::Component, public SplashSurface {
