@@ -35,6 +35,7 @@ protected:
                                                          "-" + info->name() + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
+        previousRoot = eng::DataFolder::Root();
         eng::DataFolder::SetRoot(root);
         eng::Settings::Instance().Load(std::filesystem::path(GLORBIT_SOURCE_ASSETS) /
                                        "config/publisher.json");
@@ -61,6 +62,7 @@ protected:
         analyticsListener.Reset();
         eng::Log::RemoveListener(logListener);
         eng::Platform::Set(eng::PlatformKind::Desktop);
+        eng::DataFolder::SetRoot(previousRoot);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -129,7 +131,7 @@ protected:
         return n;
     }
 
-    std::filesystem::path root;
+    std::filesystem::path root, previousRoot;
     std::unique_ptr<eng::World> world;
     std::vector<std::string> logs, events, properties, scenes;
     int logListener = 0;

@@ -22,6 +22,7 @@ protected:
                                                          "-" + info->name() + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
+        previousRoot = eng::DataFolder::Root();
         eng::DataFolder::SetRoot(root);
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
@@ -32,6 +33,7 @@ protected:
         eng::Log::RemoveListener(listener);
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
+        eng::DataFolder::SetRoot(previousRoot);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -52,7 +54,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path root;
+    std::filesystem::path root, previousRoot;
     std::vector<std::string> logs;
     int listener = 0;
 };
