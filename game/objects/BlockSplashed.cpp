@@ -1,6 +1,7 @@
 #include "game/objects/BlockSplashed.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteMask.h"
@@ -16,7 +17,7 @@ void BlockSplashed::Start() {
     const eng::Vec3 p = transform().position();
     transform().SetPosition(eng::Vec3(p.x, p.y, 0));
 
-    auto* sprite = o.GetComponent<eng::SpriteRenderer>();
+    auto* sprite = eng::Require(*this, o.GetComponent<eng::SpriteRenderer>(), "SpriteRenderer");
     if (!sprite) return;
     spriteRender = sprite->ref<eng::SpriteRenderer>();
     sprite->color = ColorThemesManager::SessionColorsInForce().bg.WithAlpha(kAlpha);

@@ -1,6 +1,7 @@
 #include "game/session/BtnContinue.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Image.h"
@@ -10,6 +11,8 @@
 REGISTER_COMPONENT(BtnContinue, FIELD(img_prougress))
 
 void BtnContinue::OnEnable() {
+    if (eng::Object* bar = img_prougress.get())
+        eng::Require(*this, bar->GetComponent<eng::Image>(), "Image on " + bar->name());
     StartRoutine(Countdown());
 }
 

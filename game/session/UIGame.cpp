@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -30,6 +31,13 @@ void PlayOn(const eng::Ref<eng::Object>& o, const std::string& clip) {
 }  // namespace
 
 void UIGame::Awake() {
+    // The referenced labels and the frame must carry what this sets.
+    auto needs = [this](const eng::Ref<eng::Object>& o, auto* found, const char* what) {
+        if (o) eng::Require(*this, found, std::string(what) + " on " + o->name());
+    };
+    needs(txt_points, txt_points ? txt_points->GetComponent<eng::Text>() : nullptr, "Text");
+    needs(txt_stars, txt_stars ? txt_stars->GetComponent<eng::Text>() : nullptr, "Text");
+    needs(frame_dangerous, frame_dangerous ? frame_dangerous->GetComponent<eng::Image>() : nullptr, "Image");
     Show(cvs_end_window, false);
     Show(cvs_continue_game, false);
     if (eng::Object* b = btn_continue_game.get())
