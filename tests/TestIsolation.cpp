@@ -1,6 +1,7 @@
 // Every unit test must leave the process as it found it: the tests run in one process, in any order. This
 // listener compares the process-wide state before and after each test and fails the run, naming the test
-// and what it left changed.
+// and what it left changed (the data folder, trace, current world, platform, application-wide components,
+// the input's screen size, actions posted to the main thread).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Trace.h"
 #include "game/audio/SoundsDirector.h"
@@ -26,6 +29,8 @@ struct ProcessState {
     eng::World* world = nullptr;
     eng::PlatformKind platform = eng::PlatformKind::Desktop;
     bool anyDirector = false;
+    int screenW = 0, screenH = 0;
+    size_t posted = 0;
 
     static ProcessState Now() {
         ProcessState s;
@@ -33,6 +38,9 @@ struct ProcessState {
         s.traceOpen = eng::Trace::IsOpen();
         s.world = eng::World::current();
         s.platform = eng::Platform::Current();
+        s.screenW = eng::Input::screenWidth();
+        s.screenH = eng::Input::screenHeight();
+        s.posted = eng::MainThreadDispatcher::Instance().Pending();
         s.anyDirector = MainDirector::Instance() || SoundsDirector::Instance() ||
                         ColorThemesManager::Instance() || SessionEvents::Current() ||
                         SplashDirector::Current() || GameDirector::instance;
@@ -45,6 +53,8 @@ struct ProcessState {
         if (world != before.world) out.push_back("the current world");
         if (platform != before.platform) out.push_back("the platform");
         if (anyDirector != before.anyDirector) out.push_back("an application-wide component still alive");
+        if (screenW != before.screenW || screenH != before.screenH) out.push_back("the input's screen size");
+        if (posted != before.posted) out.push_back("actions left posted to the main thread");
         return out;
     }
 };

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "game/blob/Bubl.h"
 #include "game/blob/CameraController.h"
+#include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
 
@@ -15,7 +16,7 @@ namespace {
 // right while the right half of the screen is held, and the camera follows.
 TEST(BlobSampleScene, DropsRollsRightWhileTouchedAndTheCameraFollows) {
     Input::State().Clear();
-    Input::SetScreenSize(640, 360);
+    blob_test::ScreenSizeFor screen(640, 360);
     World w;
     std::string error;
     ASSERT_TRUE(SceneLoader::Load(w, "sample_blob", &error)) << error;

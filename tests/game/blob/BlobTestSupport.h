@@ -21,6 +21,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/MainThreadDispatcher.h"
 #include "game/audio/SoundsDirector.h"
 #include "game/blob/Bubl.h"
 #include "game/blob/BulbDirector.h"
@@ -82,15 +83,16 @@ struct Calls {
     SoundsDirector* sounds = nullptr;
     RecordingSplashDirector* splashDirector = nullptr;
     RecordingSession* session = nullptr;
-    std::filesystem::path root;
+    std::filesystem::path root, previousRoot;
 
     Calls() = default;
     Calls(const Calls&) = delete;
     ~Calls() {
         if (root.empty()) return;
         GD::ResetInstanceForTests();
-        SDKs::ResetForTests();
-        eng::DataFolder::SetRoot(eng::DataFolder::DefaultRoot());
+        SDKs::ResetForTests();  // the theme manager's analytics made the services
+        eng::MainThreadDispatcher::Instance().Clear();
+        eng::DataFolder::SetRoot(previousRoot);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -116,6 +118,7 @@ inline void LinkAll(eng::World& w, Calls& calls) {
     calls.root = std::filesystem::temp_directory_path() /
                  ("glorbit-blob-" + std::to_string(getpid()) + "-" + std::to_string(++n));
     std::filesystem::remove_all(calls.root);
+    calls.previousRoot = eng::DataFolder::Root();
     eng::DataFolder::SetRoot(calls.root);
     GD::ResetInstanceForTests();
 
@@ -139,6 +142,14 @@ inline void LinkAll(eng::World& w, Calls& calls) {
     calls.sounds = w.CreateObject("sounds")->AddComponent<SoundsDirector>();
     calls.sounds->c_bubl_dead = "fx_bubl_deal";
 }
+
+// Sets the input's screen size for a test and puts the previous one back.
+struct ScreenSizeFor {
+    int w = eng::Input::screenWidth(), h = eng::Input::screenHeight();
+    ScreenSizeFor(int nw, int nh) { eng::Input::SetScreenSize(nw, nh); }
+    ScreenSizeFor(const ScreenSizeFor&) = delete;
+    ~ScreenSizeFor() { eng::Input::SetScreenSize(w, h); }
+};
 
 // The visible part: a sprite and a trail (width 0.8, alpha 0.5), scale 2, an eye 0.3 to the right.
 inline void RegisterVisibleTemplate() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game/objects/Utils.h"
 #include "game/objects/Vector2Extension.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -26,10 +28,14 @@ struct Director : ::testing::Test {
         LinkAll(w, calls);
         RegisterBlobTemplate();
         Input::State().Clear();
-        Input::SetScreenSize(800, 600);
+        screen = std::make_unique<ScreenSizeFor>(800, 600);
         Physics2D::Of(w).SetGravity({0, 0});
     }
-    void TearDown() override { Input::State().Clear(); }
+    void TearDown() override {
+        Input::State().Clear();
+        screen.reset();
+    }
+    std::unique_ptr<ScreenSizeFor> screen;
     void MakeDirector(Vec2 at = {-1, -1}) {
         Object* o = w.CreateObject("directors");
         o->transform().SetPosition(at);
