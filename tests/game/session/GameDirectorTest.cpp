@@ -296,4 +296,25 @@ TEST_F(GameDirectorTest, SecondEndingEventIsIgnored) {
     EXPECT_EQ(GD::Instance().num_stars, 1);
 }
 
+TEST_F(GameDirectorTest, AWorldFlipSqueezesTheViewThroughZeroIntoItsMirrorThenTurnsGravity) {
+    GameDirector* gd = StartLevel("level_1");
+    eng::Camera* cam = gd->gameObject().GetComponent<eng::Camera>();
+    ASSERT_NE(cam, nullptr);
+    const eng::Mat4 anchor = cam->projectionMatrix();
+    const float gy = eng::Physics2D::Of(*world).gravity().y;
+    ASSERT_LT(gy, 0);
+    gd->AddGameSessionEvent(GameSessionEvent::FLIP_WORLD);
+    Frame();
+    Frame();
+    ASSERT_TRUE(cam->hasProjectionOverride());
+    const float midY = cam->projectionMatrix().at(1, 1) / anchor.at(1, 1);
+    EXPECT_LT(midY, 1);  // squeezing
+    EXPECT_GT(midY, -1);
+    EXPECT_EQ(cam->projectionMatrix().at(0, 0), anchor.at(0, 0));  // only the vertical axis
+    EXPECT_LT(eng::Physics2D::Of(*world).gravity().y, 0) << "gravity turns once the view has flipped";
+    Run(0.5);
+    EXPECT_EQ(cam->projectionMatrix(), anchor * eng::Mat4::Scale(1, -1, 1));
+    EXPECT_FLOAT_EQ(eng::Physics2D::Of(*world).gravity().y, -gy);
+}
+
 }  // namespace
