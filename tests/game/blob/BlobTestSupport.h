@@ -11,6 +11,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/SceneLoader.h"
@@ -93,6 +94,7 @@ struct Calls {
         SDKs::ResetForTests();  // the theme manager's analytics made the services
         eng::MainThreadDispatcher::Instance().Clear();
         eng::DataFolder::SetRoot(previousRoot);
+        eng::Log::SetEcho(true);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -119,6 +121,7 @@ inline void LinkAll(eng::World& w, Calls& calls) {
                  ("glorbit-blob-" + std::to_string(getpid()) + "-" + std::to_string(++n));
     std::filesystem::remove_all(calls.root);
     calls.previousRoot = eng::DataFolder::Root();
+    eng::Log::SetEcho(false);  // the sounds director warns of its empty playlist
     eng::DataFolder::SetRoot(calls.root);
     GD::ResetInstanceForTests();
 
