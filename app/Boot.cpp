@@ -39,12 +39,14 @@ void ConfigureEncryptedStore() {
     GDEnc::Configure(password, *salt);
 }
 
+// The program's trace hears every save and analytics record for as long as the program runs.
 void TraceGameRecords() {
-    static bool once = false;
-    if (once) return;
-    once = true;
-    GameData::SetWriteListener([](std::string_view file) { eng::Trace::Write("save", {{"file", file}}); });
-    eng::AnalyticsLog::Instance().AddListener([](const eng::AnalyticsRecord& r) {
+    static eng::Subscription saves, analytics;
+    if (saves.active()) return;
+    saves = GameData::Written().Subscribe([](std::string_view file) {
+        eng::Trace::Write("save", {{"file", file}});
+    });
+    analytics = eng::AnalyticsLog::Instance().Subscribe([](const eng::AnalyticsRecord& r) {
         if (r.kind == eng::AnalyticsRecord::Kind::Event)
             eng::Trace::Write("analytics", {{"name", r.name}});
         else

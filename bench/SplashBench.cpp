@@ -16,8 +16,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteLibrary.h"
-#include "game/objects/SplashSurface.h"
 #include "game/paint/SplashDirector.h"
+#include "game/paint/SplashSurface.h"
 
 namespace {
 

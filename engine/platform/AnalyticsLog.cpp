@@ -71,27 +71,13 @@ bool AnalyticsLog::SetUserProperty(const std::string& name, const std::string& v
 }
 
 bool AnalyticsLog::Append(const nlohmann::ordered_json& line, const AnalyticsRecord& record) {
-    std::vector<Listener> listeners;
     bool ok;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ok = AppendJsonLine(fileName_, line);
-        for (auto& [id, l] : listeners_) listeners.push_back(l);
     }
-    for (auto& l : listeners) l(record);
+    heard_.Emit(record);
     return ok;
-}
-
-int AnalyticsLog::AddListener(Listener listener) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    int id = nextId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void AnalyticsLog::RemoveListener(int id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
 }
 
 }  // namespace eng

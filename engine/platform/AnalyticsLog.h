@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Signal.h"
+
 namespace eng {
 
 struct AnalyticsRecord {
@@ -29,16 +31,16 @@ public:
     bool LogEvent(const std::string& name, const nlohmann::json& params = nullptr);
     bool SetUserProperty(const std::string& name, const std::string& value);
 
-    int AddListener(Listener listener);
-    void RemoveListener(int id);
+    // The listener hears every record until the subscription ends.
+    [[nodiscard]] Subscription Subscribe(Listener listener) { return heard_.Subscribe(std::move(listener)); }
+    const std::string& FileName() const { return fileName_; }
 
 private:
     bool Append(const nlohmann::ordered_json& line, const AnalyticsRecord& record);
 
     std::string fileName_;
     std::mutex mutex_;
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
+    Signal<const AnalyticsRecord&> heard_;
 };
 
 // Appends one whole JSON line to a file in the data folder; shared by the analytics sinks.

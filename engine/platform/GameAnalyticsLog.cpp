@@ -103,28 +103,14 @@ bool GameAnalyticsLog::Emit(nlohmann::ordered_json line) {
     nlohmann::ordered_json full;
     full["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (auto it = line.begin(); it != line.end(); ++it) full[it.key()] = it.value();
-    std::vector<Listener> listeners;
     bool ok;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!initialized_) return false;
         ok = AppendJsonLine(fileName_, full);
-        for (auto& [id, l] : listeners_) listeners.push_back(l);
     }
-    for (auto& l : listeners) l(full);
+    heard_.Emit(full);
     return ok;
-}
-
-int GameAnalyticsLog::AddListener(Listener listener) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    int id = nextId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void GameAnalyticsLog::RemoveListener(int id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
 }
 
 }  // namespace eng

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Signal.h"
+
 namespace eng {
 
 class GameAnalyticsLog {
@@ -36,8 +38,8 @@ public:
     bool BusinessEvent(const std::string& currency, int amountCents, const std::string& itemType,
                        const std::string& itemId, const std::string& cartType);
 
-    int AddListener(Listener listener);
-    void RemoveListener(int id);
+    // The listener hears every record until the subscription ends.
+    [[nodiscard]] Subscription Subscribe(Listener listener) { return heard_.Subscribe(std::move(listener)); }
 
     static const char* FlowName(FlowType f);
     static const char* StatusName(ProgressionStatus s);
@@ -48,8 +50,7 @@ private:
     std::string fileName_;
     mutable std::mutex mutex_;
     bool initialized_ = false;
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
+    Signal<const nlohmann::ordered_json&> heard_;
 };
 
 }  // namespace eng

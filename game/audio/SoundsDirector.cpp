@@ -15,6 +15,26 @@ REGISTER_COMPONENT(SoundsDirector, FIELD(musics), FIELD(c_splash), FIELD(c_splas
                    FIELD(c_star), FIELD(c_lock), FIELD(c_open_item), FIELD(c_click), FIELD(c_flip_world),
                    FIELD(volume_music))
 
+namespace {
+eng::Ref<SoundsDirector> g_instance;
+}
+
+SoundsDirector* SoundsDirector::Instance() {
+    return g_instance.get();
+}
+
+void SoundsDirector::PlayIfAny(const std::string& key) {
+    if (SoundsDirector* s = Instance()) s->PLay(key);
+}
+
+void SoundsDirector::Awake() {
+    if (!g_instance) g_instance = ref<SoundsDirector>();
+}
+
+void SoundsDirector::OnDestroy() {
+    if (g_instance.get() == this) g_instance.reset();
+}
+
 void SoundsDirector::Start() {
     if (musics.empty())
         eng::Log::Warning("sounds director: the playlist is empty");

@@ -32,7 +32,14 @@ public:
     float volume_music = 1.0f;
     bool sound_on = true;
 
+    // The application-wide one (the first awake), or null in scenes without sound.
+    static SoundsDirector* Instance();
+    // Plays through the application-wide one, when there is one.
+    static void PlayIfAny(const std::string& key);
+
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     void PLay(const std::string& key);
     void SetVolumeMusic(float volume, float dt);

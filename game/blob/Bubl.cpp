@@ -18,12 +18,15 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "game/blob/BublLinks.h"
+#include "game/audio/SoundsDirector.h"
 #include "game/blob/BulbDirector.h"
-#include "game/objects/SplashSurface.h"
+#include "game/core/SessionEvents.h"
 #include "game/objects/Utils.h"
 #include "game/objects/Vector2Extension.h"
+#include "game/paint/ColorThemesManager.h"
 #include "game/paint/Pancake.h"
+#include "game/paint/SplashDirector.h"
+#include "game/paint/SplashSurface.h"
 
 using eng::Vec2;
 
@@ -51,9 +54,8 @@ void Bubl::Start() {
     if (BulbDirector* d = world().FindObjectOfType<BulbDirector>()) bublDirector = d->ref<BulbDirector>();
     if (auto* circle = Circle()) radius = circle->radius();
     if (bublDirector) {
-        auto& links = BublLinks::Get();
-        if (auto c = links.themeBublColor ? links.themeBublColor() : std::nullopt) {
-            colorBubl = *c;
+        if (ColorThemesManager* m = ColorThemesManager::Instance(); m && m->numberThemes() > 0) {
+            colorBubl = m->Current().bubl;
             if (bubl_visible)
                 if (auto* sprite = bubl_visible->GetComponent<eng::SpriteRenderer>())
                     sprite->color = colorBubl;
@@ -66,11 +68,7 @@ void Bubl::Start() {
 
 void Bubl::CreateVisible() {
     eng::TemplateRef t = prefab_bubl_visible;
-    auto& links = BublLinks::Get();
-    if (skin_from_skin_manager && links.currentSkin) {
-        // A skin catalogue without a usable template leaves the blob's own one.
-        if (eng::TemplateRef skin = links.currentSkin(); skin.valid()) t = skin;
-    }
+    // skin_from_skin_manager: the skin catalogue has no templates yet, so every blob wears its own.
     if (!t.valid()) return;
     eng::Object* o = eng::Instantiate(t, eng::Vec3(transform().position().xy(), 0), 0);
     if (!o) return;
@@ -213,32 +211,37 @@ void Bubl::UpdateGlue() {
 // ---- collisions and paint ----
 
 bool Bubl::HasSplashDirector() const {
-    auto& links = BublLinks::Get();
-    return links.addSplash && (!links.hasSplashDirector || links.hasSplashDirector());
+    return SplashDirector::Current() != nullptr;
+}
+
+eng::Color Bubl::ThemeSplashColor() {
+    ColorThemesManager* m = ColorThemesManager::Instance();
+    return m && m->numberThemes() > 0 ? m->Current().GetRandColorSplash() : eng::Color::White();
 }
 
 eng::Color Bubl::RandColorSplash() const {
-    auto& links = BublLinks::Get();
-    return links.randColorSplash ? links.randColorSplash() : eng::Color::White();
+    return ThemeSplashColor();
+}
+
+void Bubl::AddSplash(eng::Vec2 pos, eng::Color color, eng::Vec2 normal, SplashSurface* block, bool allow) {
+    if (SplashDirector* d = SplashDirector::Current()) d->AddSplash(pos, color, normal, block, allow);
 }
 
 void Bubl::OnCollisionEnter2D(const eng::Collision2D& c) {
     allowMove = true;
     ++cntCollisionsCurrentFrame;
     if (!c.rigidbody) return;
-    auto& links = BublLinks::Get();
     eng::Object& other = c.rigidbody->gameObject();
     const Vec2 pos = transform().position().xy();
 
-    SplashSurface* block = links.findBlock ? links.findBlock(other) : nullptr;
+    SplashSurface* block = SplashSurface::On(other);
     if (block) {
         const bool allowGenerator = dtFromLastCollision > 0.3f;
-        if (HasSplashDirector())
-            links.addSplash(pos, RandColorSplash(), c.relativeVelocity, block, allowGenerator);
+        if (HasSplashDirector()) AddSplash(pos, RandColorSplash(), c.relativeVelocity, block, allowGenerator);
         dtFromLastCollision = 0;
     }
     if (other.CompareTag("Drill")) {
-        if (block && HasSplashDirector()) links.addSplash(pos, RandColorSplash(), {10, 0}, block, false);
+        if (block && HasSplashDirector()) AddSplash(pos, RandColorSplash(), {10, 0}, block, false);
         Dead();
     }
     if (gameObject().CompareTag("Bubl") && stateBubl == StateBubl::SLEEP) {
@@ -260,13 +263,11 @@ eng::Routine Bubl::SplashedWithoutHits() {
     for (;;) {
         if (rb) {
             const Vec2 p = rb->position();
-            auto& links = BublLinks::Get();
             for (Vec2 o : offsets) {
                 eng::Collider2D* hit = eng::Physics2D::Of(world()).OverlapPoint(p + o);
-                if (!hit || !links.findBlock) continue;
-                SplashSurface* block = links.findBlock(hit->gameObject());
-                if (block && HasSplashDirector())
-                    links.addSplash(p, RandColorSplash(), o * 1.3f, block, false);
+                if (!hit) continue;
+                SplashSurface* block = SplashSurface::On(hit->gameObject());
+                if (block && HasSplashDirector()) AddSplash(p, RandColorSplash(), o * 1.3f, block, false);
             }
         }
         co_await eng::wait(0.2f);
@@ -349,7 +350,6 @@ void Bubl::_UpdateFadeTrail() {
 // ---- life ----
 
 void Bubl::Dead() {
-    auto& links = BublLinks::Get();
     const Vec2 pos = transform().position().xy();
     eng::CircleCollider2D* circle = Circle();
     const float r = circle ? circle->radius() : radius;
@@ -360,9 +360,9 @@ void Bubl::Dead() {
     auto& physics = eng::Physics2D::Of(world());
     for (Vec2 p : points) {
         eng::Collider2D* hit = physics.OverlapPoint(p);
-        if (!hit || !links.findBlock || !HasSplashDirector()) continue;
-        if (SplashSurface* block = links.findBlock(hit->gameObject()))
-            links.addSplash(p, c, {0.5f, 0.5f}, block, false);
+        if (!hit || !HasSplashDirector()) continue;
+        if (SplashSurface* block = SplashSurface::On(hit->gameObject()))
+            AddSplash(p, c, {0.5f, 0.5f}, block, false);
     }
 
     if (prefab_ps_dead.valid())
@@ -377,8 +377,8 @@ void Bubl::Dead() {
             }
 
     setLife(false);
-    if (links.bublDie) links.bublDie();
-    if (links.playSound) links.playSound("bubl_deal");
+    if (SessionEvents* s = SessionEvents::Current()) s->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
+    SoundsDirector::PlayIfAny("bubl_deal");
 }
 
 void Bubl::setLife(bool life) {

@@ -9,6 +9,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/blob/StateBubl.h"
 
+class SplashSurface;
+
 namespace eng {
 class CircleCollider2D;
 }
@@ -97,6 +99,8 @@ public:
     void OnTriggerEnter2D(eng::Collider2D& other) override;
     void OnTriggerExit2D(eng::Collider2D&) override {}
 
+    // A paint colour from the theme in force (white without themes).
+    static eng::Color ThemeSplashColor();
     // Velocity turned towards `n` by strength `s` over one physics step of `dt`, keeping the speed.
     static eng::Vec2 Glue(eng::Vec2 velocity, eng::Vec2 n, float s, float dt);
     // The steering spin for a direction under the given vertical gravity.
@@ -108,4 +112,6 @@ private:
     eng::CircleCollider2D* Circle() const;
     eng::Color RandColorSplash() const;
     bool HasSplashDirector() const;
+    void AddSplash(eng::Vec2 pos, eng::Color color, eng::Vec2 normal, SplashSurface* block,
+                   bool allowGenerator);
 };

@@ -6,33 +6,10 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/blob/Bubl.h"
-#include "game/blob/BublLinks.h"
 #include "game/objects/Utils.h"
 #include "game/objects/Vector2Extension.h"
-#include "game/session/SessionLinks.h"
 
 REGISTER_COMPONENT(BulbDirector, FIELD(prefab_bulb))
-
-void BulbDirector::LinkSession() {
-    auto& links = SessionLinks::Get();
-    auto director = []() -> BulbDirector* {
-        eng::World* w = eng::World::current();
-        return w ? w->FindObjectOfType<BulbDirector>() : nullptr;
-    };
-    links.resurrectBlob = [director] {
-        if (BulbDirector* d = director()) d->ResurrectBubles();
-    };
-    links.noMovingTimely = [director] {
-        if (BulbDirector* d = director()) d->NoMovingTimely();
-    };
-    links.blobReachEnd = [](eng::Object& blob) {
-        if (Bubl* b = blob.GetComponent<Bubl>()) b->OnReachEnd();
-    };
-}
-
-namespace {
-const bool kSessionLinked = (BulbDirector::LinkSession(), true);
-}  // namespace
 
 void BulbDirector::Start() {
     eng::Vec2 pos = transform().position().xy();
@@ -40,9 +17,7 @@ void BulbDirector::Start() {
         pos = marker->transform().position().xy();
         world().Destroy(marker);
     }
-    auto& links = BublLinks::Get();
-    const eng::Color color = links.randColorSplash ? links.randColorSplash() : eng::Color::White();
-    CreateBulb(pos, color);
+    CreateBulb(pos, Bubl::ThemeSplashColor());
 }
 
 void BulbDirector::CreateBulb(eng::Vec2 pos, eng::Color /*color*/) {

@@ -25,10 +25,6 @@ public:
     void _EnableMoving() { enableMoving = true; }
     void OnDeadBuble() { bublDead = true; }
 
-    // Links the game director's calls (revival, the portal pause, the end point) to the level's blob
-    // director; done once at start-up.
-    static void LinkSession();
-
     void Start() override;
     void FixedUpdate() override;
 

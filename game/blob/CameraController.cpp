@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/blob/Bubl.h"
-#include "game/blob/BublLinks.h"
+#include "game/paint/SplashDirector.h"
 
 REGISTER_COMPONENT(CameraController)
 
@@ -78,10 +78,9 @@ float CameraController::ZoomFor(eng::Vec2 a, const std::vector<eng::Vec2>& splas
 
 eng::Routine CameraController::CalcNextZoom() {
     for (;;) {
-        auto& links = BublLinks::Get();
-        if (links.splashPositions) {
+        if (SplashDirector* splashes = SplashDirector::Current()) {
             if (eng::Object* target = GetTarget()) {
-                const std::vector<eng::Vec2> nodes = links.splashPositions();
+                const std::vector<eng::Vec2> nodes = splashes->SplashNodePositions();
                 if (!nodes.empty())
                     nextZoomRatio = ZoomFor(target->transform().position().xy(), nodes, nextZoomRatio);
             }

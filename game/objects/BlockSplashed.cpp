@@ -1,9 +1,12 @@
 #include "game/objects/BlockSplashed.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/data/ComponentRegistry.h"
-#include "game/objects/ComponentFields.h"
-#include "game/session/SessionLinks.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/paint/ColorThemesManager.h"
 
 REGISTER_COMPONENT(BlockSplashed, FIELD(type))
 
@@ -14,27 +17,24 @@ void BlockSplashed::Start() {
     const eng::Vec3 p = transform().position();
     transform().SetPosition(eng::Vec3(p.x, p.y, 0));
 
-    eng::Component* sprite = ComponentFields::Find(o, "SpriteRenderer");
+    auto* sprite = eng::Require(*this, o.GetComponent<eng::SpriteRenderer>(), "SpriteRenderer");
     if (!sprite) return;
-    spriteRender = sprite->ref<eng::Component>();
-    const eng::Color bg = SessionLinks::Get().Colors().bg;
-    ComponentFields::Set(*sprite, "color", ComponentFields::ToJson(bg.WithAlpha(kAlpha)));
+    spriteRender = sprite->ref<eng::SpriteRenderer>();
+    sprite->color = ColorThemesManager::SessionColorsInForce().bg.WithAlpha(kAlpha);
 
-    eng::Component* mask = ComponentFields::Add(o, "SpriteMask");
-    if (mask) {
-        if (auto s = ComponentFields::Get(*sprite, "sprite")) ComponentFields::Set(*mask, "sprite", *s);
-        ComponentFields::Set(*mask, "alphaCutoff", kMaskAlphaCutoff);
-    }
+    // The paint on the block shows only inside the block's own shape.
+    auto* mask = o.AddComponent<eng::SpriteMask>();
+    mask->sprite = sprite->sprite;
+    mask->alphaCutoff = kMaskAlphaCutoff;
     if (type == TypeBlockSplashed::DYNAMIC) {
-        if (eng::Component* group = ComponentFields::Add(o, "SortingGroup")) {
-            ComponentFields::Set(*group, "sortingLayerName", "objects dynamic");
-            ComponentFields::Set(*group, "sortingOrder", 0);
-        }
-    } else if (mask) {
-        ComponentFields::Set(*mask, "isCustomRangeActive", true);
-        ComponentFields::Set(*mask, "backSortingLayerName", "splash static");
-        ComponentFields::Set(*mask, "backSortingOrder", 0);
-        ComponentFields::Set(*mask, "frontSortingLayerName", "splash static");
-        ComponentFields::Set(*mask, "frontSortingOrder", 10);
+        auto* group = o.AddComponent<eng::SortingGroup>();
+        group->sortingLayerName = "objects dynamic";
+        group->sortingOrder = 0;
+    } else {
+        mask->isCustomRangeActive = true;
+        mask->backSortingLayerName = "splash static";
+        mask->backSortingOrder = 0;
+        mask->frontSortingLayerName = "splash static";
+        mask->frontSortingOrder = 10;
     }
 }

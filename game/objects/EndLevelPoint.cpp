@@ -4,8 +4,8 @@
 #include "engine/core/Object.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
-#include "game/session/GameDirector.h"
-#include "game/session/SessionLinks.h"
+#include "game/audio/SoundsDirector.h"
+#include "game/core/SessionEvents.h"
 
 REGISTER_COMPONENT(EndLevelPoint)
 
@@ -33,8 +33,8 @@ void EndLevelPoint::OnTriggerEnter2D(eng::Collider2D& other) {
     if (!open || finish || !other.gameObject().CompareTag("Bubl")) return;
     finish = true;
     if (auto* a = gameObject().GetComponent<eng::Animator>()) a->Play("anim_end_point_close");
-    GameDirector::PlaySound("end_point");
-    if (auto& reach = SessionLinks::Get().blobReachEnd) reach(other.gameObject());
-    if (GameDirector* gd = GameDirector::instance.get())
-        gd->AddGameSessionEvent(GameSessionEvent::BUBL_GET_END_POINT);
+    SoundsDirector::PlayIfAny("end_point");
+    // The session bursts the blob and ends the level.
+    if (SessionEvents* s = SessionEvents::Current())
+        s->AddGameSessionEvent(GameSessionEvent::BUBL_GET_END_POINT);
 }

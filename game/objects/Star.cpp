@@ -2,11 +2,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/Collider2D.h"
-#include "game/session/GameDirector.h"
-#include "game/session/SessionLinks.h"
+#include "game/audio/SoundsDirector.h"
+#include "game/core/SessionEvents.h"
+#include "game/paint/ColorGameItems.h"
+#include "game/paint/Pancake.h"
 
 REGISTER_COMPONENT(Star, FIELD(prefab_pc))
 
@@ -18,17 +21,18 @@ void Star::OnTriggerEnter2D(eng::Collider2D& other) {
 void Star::End() {
     finish = true;
     if (auto* a = gameObject().GetComponent<eng::Animator>()) a->Play("star_end");
-    auto& links = SessionLinks::Get();
-    const eng::Color c = links.ItemColor(gameObject());
+    const eng::Color c = ColorGameItems::FillOf(gameObject());
     if (prefab_pc.valid()) {
         if (eng::Object* splat = eng::Instantiate(prefab_pc)) {
-            if (links.runSplat)
-                links.runSplat(*splat, 0.7f, 0.1f, 1.3f, c, transform().position().xy(), true, true);
-            else
+            if (auto* pc = eng::Require(*this, splat->GetComponent<Kiv::Pancake>(), "Pancake on prefab_pc")) {
+                pc->Init(0.7f, 0.1f, 1.3f, c, transform().position().xy(), true, true);
+                pc->Run();
+            } else {
                 world().Destroy(splat);  // nothing would ever run or remove it
+            }
         }
     }
-    GameDirector::PlaySound("check_point");
-    if (GameDirector* gd = GameDirector::instance.get())
-        gd->AddGameSessionEvent(GameSessionEvent::BUBL_GET_SIMPLE_POINT);
+    SoundsDirector::PlayIfAny("check_point");
+    if (SessionEvents* s = SessionEvents::Current())
+        s->AddGameSessionEvent(GameSessionEvent::BUBL_GET_SIMPLE_POINT);
 }

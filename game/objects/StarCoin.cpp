@@ -8,11 +8,13 @@
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
-#include "game/core/MainDirector.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/audio/SoundsDirector.h"
+#include "game/core/SessionEvents.h"
+#include "game/director/MainDirector.h"
 #include "game/levels/LevelContainer.h"
+#include "game/paint/ColorGameItems.h"
 #include "game/persistence/GD.h"
-#include "game/session/GameDirector.h"
-#include "game/session/SessionLinks.h"
 
 REGISTER_COMPONENT(StarCoin)
 
@@ -51,13 +53,15 @@ void StarCoin::End() {
     if (auto* a = gameObject().GetComponent<eng::Animator>()) a->Play("star_coin_close");
     Invoke([this] { RunEndPS(); }, 0.3f);
     world().Destroy(&gameObject(), 1.0f);
-    GameDirector::PlaySound("star");
-    if (GameDirector* gd = GameDirector::instance.get()) gd->TakenStarForSession(code());
+    SoundsDirector::PlayIfAny("star");
+    if (SessionEvents* s = SessionEvents::Current()) s->TakenStarForSession(code());
 }
 
 void StarCoin::RunEndPS() {
     eng::Transform* ps = transform().Find("ps_end");
     if (!ps) return;
-    auto& links = SessionLinks::Get();
-    if (links.playParticles) links.playParticles(ps->gameObject(), links.ItemColor(gameObject()));
+    if (auto* p = ps->gameObject().GetComponent<eng::ParticleSystem>()) {
+        p->SetStartColor(ColorGameItems::FillOf(gameObject()));
+        p->Play();
+    }
 }

@@ -40,3 +40,8 @@ void ColorGameItems::RecursiveTint(eng::Object& go) {
 }
 
 REGISTER_COMPONENT(ColorGameItems, FIELD(gameItem))
+
+eng::Color ColorGameItems::FillOf(const eng::Object& o) {
+    if (auto* item = o.GetComponent<ColorGameItems>()) return item->fillColor();
+    return eng::Color::White();
+}

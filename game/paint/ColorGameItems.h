@@ -17,6 +17,8 @@ public:
     ColorItem gameItem = ColorItem::GAME_ELEMENTS;
 
     const eng::Color& fillColor() const { return fillColor_; }
+    // The fill colour of the item on that object, white when it has no item tint.
+    static eng::Color FillOf(const eng::Object& o);
     // Tints go and its whole subtree, depth first.
     void RecursiveTint(eng::Object& go);
 

@@ -1,25 +1,27 @@
 #include "game/paint/ColorThemesManager.h"
 
-#include "game/services/SDKs.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/platform/AnalyticsLog.h"
 #include "game/persistence/GD.h"
+#include "game/services/SDKs.h"
 
 namespace {
 eng::Ref<ColorThemesManager> g_instance;
 }
 
-std::function<int()> ColorThemesManager::levelIndexColorTheme = [] { return 1; };
-// Through the service facade, which knows where analytics is available.
-std::function<void(const std::string&)> ColorThemesManager::logEvent = [](const std::string& name) {
-    SDKs::Create();
-    if (SDKs* sdks = SDKs::Instance()) sdks->remoteConfig().LogEvent(name);
-};
-
 ColorThemesManager* ColorThemesManager::Instance() {
     return g_instance.get();
+}
+
+SessionColors ColorThemesManager::SessionColorsInForce() {
+    SessionColors c;
+    ColorThemesManager* m = Instance();
+    if (!m || m->numberThemes() == 0) return c;
+    const ColorTheme& t = m->Current();
+    c.bg = t.bg;
+    c.bubl = t.bubl;
+    c.frame = t.frame;
+    return c;
 }
 
 void ColorThemesManager::Awake() {
@@ -47,7 +49,7 @@ void ColorThemesManager::indexCurrentTheme(int value) {
 
 ColorTheme& ColorThemesManager::Current() {
     int i = indexCurrentTheme();
-    if (i == 0) i = levelIndexColorTheme ? levelIndexColorTheme() : 1;
+    if (i == 0) i = levelTheme_;
     if (i >= 0 && i < numberThemes()) return colorConts[static_cast<size_t>(i)];
     // A scene names a theme that does not exist: draw it in the first one rather than crash.
     static ColorTheme fallback;
@@ -63,7 +65,9 @@ bool ColorThemesManager::IsOpened(int index) const {
 
 void ColorThemesManager::Open(int index) {
     GD::Instance().colorThemeOpened.Set(std::to_string(index), true);
-    if (logEvent) logEvent("open_theme_" + std::to_string(index));
+    // Through the service facade, which knows where analytics is available.
+    SDKs::Create();
+    if (SDKs* sdks = SDKs::Instance()) sdks->remoteConfig().LogEvent("open_theme_" + std::to_string(index));
 }
 
 REGISTER_COMPONENT(ColorThemesManager, FIELD(colorConts))

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Renderer.h"
+#include "game/audio/SoundsDirector.h"
 #include "game/paint/Pancake.h"
 #include "game/paint/Spash.h"
 #include "game/paint/SplashSpray.h"
@@ -41,7 +42,15 @@ void MultiplyScale(Object& o, float s) {
 }
 }  // namespace
 
-std::function<void(const std::string&)> SplashDirector::playSound;
+std::vector<eng::Vec2> SplashDirector::SplashNodePositions() const {
+    std::vector<eng::Vec2> out;
+    for (const auto& s : splashes)
+        if (eng::Object* o = s.get()) {
+            const eng::Transform* node = o->transform().parent() ? o->transform().parent() : &o->transform();
+            out.push_back(node->position().xy());
+        }
+    return out;
+}
 
 SplashDirector* SplashDirector::Current() {
     return g_current.get();
@@ -85,7 +94,7 @@ void SplashDirector::AddSplash(Vec2 pos, Color color, Vec2 normal, SplashSurface
                 pc->Run();
             }
         }
-        PlaySound("splash_generator");
+        SoundsDirector::PlayIfAny("splash_generator");
     }
 }
 
@@ -147,7 +156,7 @@ Color SplashDirector::CreateSplash(Vec2 pos, Color color, Vec2 normal, SplashSur
             MultiplyScale(*glow, s * 2.4f);
             backLights.push_back(glow->ref());
         }
-    if (m > 2) PlaySound("splash");
+    if (m > 2) SoundsDirector::PlayIfAny("splash");
     return color;
 }
 

@@ -15,8 +15,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/data/ComponentRegistry.h"
-#include "game/objects/SplashSurface.h"
 #include "game/paint/SplashGrid.h"
+#include "game/paint/SplashSurface.h"
 
 class Spash;
 
@@ -42,8 +42,10 @@ public:
     static SplashDirector* Current();
 
     // Every paint hit: pos in the world, the impact vector (its length is the strength), the block hit.
-    void AddSplash(eng::Vec2 pos, eng::Color color, eng::Vec2 normal, SplashSurface* block,
-                   bool allowCreateGenerator);
+    virtual void AddSplash(eng::Vec2 pos, eng::Color color, eng::Vec2 normal, SplashSurface* block,
+                           bool allowCreateGenerator);
+    // Where the splash nodes (each splash's parent) are, in list order.
+    std::vector<eng::Vec2> SplashNodePositions() const;
     // Places a splash or reuses a close one; the colour now on the wall there.
     eng::Color CreateSplash(eng::Vec2 pos, eng::Color color, eng::Vec2 normal, SplashSurface* block);
     void CreateSplashGenerator(eng::Vec2 pos, eng::Color color, eng::Vec2 normal);
@@ -60,9 +62,6 @@ public:
 
     // Adds a splash sprite object (its parent is its node) to the list and the index.
     void RegisterSplash(eng::Object& sprite);
-
-    // Sound effects go here (the sounds director in the game).
-    static std::function<void(const std::string&)> playSound;
 
     void Awake() override;
     void Start() override;
@@ -81,9 +80,6 @@ private:
     eng::Routine _ClearMinorSplashes();
     void EraseAt(size_t i);
     size_t IndexOf(const eng::Object* o) const;
-    void PlaySound(const std::string& name) {
-        if (playSound) playSound(name);
-    }
 
     std::vector<Slot> slots_;   // parallel to `splashes`
     std::vector<Loose> loose_;  // entries outside the grid, in list order

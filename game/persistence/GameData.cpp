@@ -8,11 +8,6 @@
 #include "engine/platform/FileText.h"
 
 namespace {
-std::function<void(std::string_view)>& WriteListener() {
-    static std::function<void(std::string_view)> listener;
-    return listener;
-}
-
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -33,6 +28,11 @@ std::string FullPath(std::string_view name) {
 }
 }  // namespace
 
+eng::Signal<std::string_view>& GameData::Written() {
+    static eng::Signal<std::string_view> signal;
+    return signal;
+}
+
 bool GameData::_WriteStringToFile(std::string_view nameFileData, std::string_view str) {
     const std::string full = FullPath(nameFileData);
     if (Guarded().paths.count(full)) {
@@ -47,7 +47,7 @@ bool GameData::_WriteStringToFile(std::string_view nameFileData, std::string_vie
         eng::Log::Error("could not save " + std::string(nameFileData) + "; the previous file is unchanged");
         return false;
     }
-    if (auto& l = WriteListener()) l(nameFileData);
+    Written().Emit(nameFileData);
     return true;
 }
 
@@ -78,10 +78,6 @@ std::optional<std::string> GameData::KeepAside(std::string_view nameFileData, bo
         return name;
     }
     return std::nullopt;
-}
-
-void GameData::SetWriteListener(std::function<void(std::string_view)> listener) {
-    WriteListener() = std::move(listener);
 }
 
 std::optional<nlohmann::json> GameData::ReadStoredObject(std::string_view nameFileData) {

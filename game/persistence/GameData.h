@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Signal.h"
 #include "game/persistence/JsonHelper.h"
 
 class GameData {
@@ -56,8 +57,8 @@ public:
     // name are refused (one log line) so it is never overwritten.
     static void ForgetUntouchableForTests();
 
-    // Called with the file name after every successful write (the trace's "save" records).
-    static void SetWriteListener(std::function<void(std::string_view)> listener);
+    // Raised with the file name after every successful write (the trace's "save" records).
+    static eng::Signal<std::string_view>& Written();
 
 private:
     // The file's top-level JSON object; nothing for a missing or blank file or one that does not parse.

@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/data/ComponentRegistry.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 #include "game/persistence/GD.h"
 
 REGISTER_COMPONENT(StarsBalance, FIELD(txt_stars))

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/KivButton.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 #include "game/levels/LevelContainer.h"
 
 REGISTER_COMPONENT(UILevelMenu, FIELD(prefab_btn_level), FIELD(root_buttons), FIELD(txt_chapter),

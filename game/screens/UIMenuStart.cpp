@@ -2,7 +2,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "game/audio/SoundsDirector.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 
 REGISTER_COMPONENT(UIMenuStart, FIELD(btn_play), FIELD(btn_share), FIELD(btn_shop), FIELD(btn_sound_on_off),
                    FIELD(img_sound_on_off), FIELD(sp_sound_on), FIELD(sp_sound_off))

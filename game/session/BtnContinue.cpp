@@ -1,15 +1,18 @@
 #include "game/session/BtnContinue.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "game/objects/ComponentFields.h"
+#include "engine/ui/Image.h"
+#include "game/core/SessionEvents.h"
 #include "game/services/SDKs.h"
-#include "game/session/GameDirector.h"
 
 REGISTER_COMPONENT(BtnContinue, FIELD(img_prougress))
 
 void BtnContinue::OnEnable() {
+    if (eng::Object* bar = img_prougress.get())
+        eng::Require(*this, bar->GetComponent<eng::Image>(), "Image on " + bar->name());
     StartRoutine(Countdown());
 }
 
@@ -22,10 +25,11 @@ eng::Routine BtnContinue::Countdown() {
     const bool broken = !(dt > 0);
     for (;;) {
         progress_ = v;
-        if (eng::Object* bar = img_prougress.get()) ComponentFields::Set(*bar, "Image", "fillAmount", v);
+        if (eng::Object* bar = img_prougress.get())
+            if (auto* image = bar->GetComponent<eng::Image>()) image->fillAmount = v;
         co_await eng::next_frame();
         v = broken ? 2.0f : v + world().time().deltaTime / dt;
         if (v > 1) break;
     }
-    if (GameDirector* gd = GameDirector::instance.get()) gd->AddGameSessionEvent(GameSessionEvent::GAME_END);
+    if (SessionEvents* s = SessionEvents::Current()) s->AddGameSessionEvent(GameSessionEvent::GAME_END);
 }

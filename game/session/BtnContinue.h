@@ -7,7 +7,7 @@
 
 class BtnContinue : public eng::Component {
 public:
-    eng::Ref<eng::Object> img_prougress;  // the bar (an "Image" driven through its fill amount)
+    eng::Ref<eng::Object> img_prougress;  // the bar: its eng::Image is filled as time runs out
 
     void OnEnable() override;
     float progress() const { return progress_; }

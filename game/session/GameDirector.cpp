@@ -5,14 +5,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/audio/SoundsDirector.h"
-#include "game/core/MainDirector.h"
+#include "game/blob/Bubl.h"
+#include "game/blob/BulbDirector.h"
+#include "game/director/MainDirector.h"
 #include "game/levels/LevelContainer.h"
-#include "game/objects/ComponentFields.h"
 #include "game/objects/DangerousObject.h"
 #include "game/objects/EndLevelPoint.h"
 #include "game/objects/Star.h"
@@ -30,6 +37,10 @@ namespace {
 WrpRemoteConfig& Remote() {
     SDKs::Create();
     return SDKs::Instance()->remoteConfig();
+}
+WrpAds& Ads() {
+    SDKs::Create();
+    return SDKs::Instance()->ads();
 }
 }  // namespace
 
@@ -97,19 +108,19 @@ std::string GameDirector::LoadScreenText(int32_t numberInChapter) {
     return s;
 }
 
-void GameDirector::PlaySound(const std::string& name) {
-    if (MainDirector* md = MainDirector::Instance())
-        if (SoundsDirector* s = md->Sounds()) s->PLay(name);
+SessionColors GameDirector::ColorCont() const {
+    return ColorThemesManager::SessionColorsInForce();
 }
 
-SessionColors GameDirector::ColorCont() const {
-    return SessionLinks::Get().Colors();
+eng::Camera* GameDirector::Camera() const {
+    return gameObject().GetComponent<eng::Camera>();
 }
 
 // ---- start of the session ----
 
 void GameDirector::Awake() {
     instance = ref<GameDirector>();
+    BecomeCurrent();
     IsSavedInk = false;
 
     // A level always starts with gravity down, even after a level that ended flipped.
@@ -125,8 +136,12 @@ void GameDirector::Awake() {
             if (MainDirector* md = o->GetComponent<MainDirector>()) md->Init();
     }
 
+    // The level's own theme is in force while it runs (unless the player chose one).
+    if (ColorThemesManager* themes = ColorThemesManager::Instance()) themes->SetLevelTheme(indexColorTheme);
+
     RunLevel();
-    ComponentFields::Set(gameObject(), "Camera", "backgroundColor", ComponentFields::ToJson(ColorCont().bg));
+    if (eng::Camera* cam = eng::Require(*this, Camera(), "Camera on its object"))
+        cam->backgroundColor = ColorCont().bg;
     _onUpdateNumOfFinishedSimplePoint();
     ClearTakenStar();
     StartRoutine(ParticleGravity());
@@ -148,14 +163,16 @@ void GameDirector::RunLevel() {
     if (!screen) return;
     go_window_load_level = screen->ref();
     const SessionColors colors = ColorCont();
-    if (eng::Component* image = ComponentFields::FindInChildren(*screen, "Image"))
-        ComponentFields::Set(*image, "color", ComponentFields::ToJson(colors.bg));
+    if (auto* image = screen->GetComponentInChildren<eng::Image>(true)) image->color = colors.bg;
     if (eng::Transform* t = screen->transform().Find("text_level")) {
         int32_t n = 0;
         if (MainDirector* md = MainDirector::Instance())
             if (LevelContainer* lc = md->LevelCont()) n = lc->GetNumberLevel(lc->id_currentLevel());
-        ComponentFields::Set(t->gameObject(), "Text", "text", LoadScreenText(n));
-        ComponentFields::Set(t->gameObject(), "Text", "color", ComponentFields::ToJson(colors.bubl));
+        if (auto* text =
+                eng::Require(*this, t->gameObject().GetComponent<eng::Text>(), "Text on text_level")) {
+            text->text = LoadScreenText(n);
+            text->color = colors.bubl;
+        }
     }
     StartRoutine(FadeLoadScreen());
 }
@@ -169,7 +186,7 @@ eng::Routine GameDirector::FadeLoadScreen() {
         }
         load_alpha_ = curve_dt_start_screen.Evaluate(t / kLoadScreenSeconds);
         if (eng::Object* s = go_window_load_level.get())
-            ComponentFields::Set(*s, "CanvasGroup", "alpha", load_alpha_);
+            if (auto* group = s->GetComponent<eng::CanvasGroup>()) group->alpha = load_alpha_;
         co_await eng::next_frame();
         t += world().time().deltaTime;
     }
@@ -215,14 +232,14 @@ void GameDirector::TakenStarForSession(const std::string& code_star) {
 
 void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
     eng::Trace::Write("session_event", {{"name", ToString(gameEvent)}});
-    auto& links = SessionLinks::Get();
+    BulbDirector* blobs = world().FindObjectOfType<BulbDirector>();
     switch (gameEvent) {
         case GameSessionEvent::BUBL_DIE: {
             if (end_scheduled_) break;
             const bool offer =
                 ContinueAllowed(Remote().GetValue("enable_reward_ad").BooleanValue(),
                                 Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(),
-                                GD::Instance().num_sessions, IsSavedInk, links.RewardedReady());
+                                GD::Instance().num_sessions, IsSavedInk, Ads().IsRewardedReady());
             if (offer && ui_game)
                 ui_game->ShowContinueMenu();
             else
@@ -230,23 +247,26 @@ void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
             break;
         }
         case GameSessionEvent::BUBL_GET_END_POINT:
+            // The blob bursts at the end point and is removed.
+            if (blobs)
+                if (Bubl* b = blobs->current.get()) b->OnReachEnd();
             if (!end_scheduled_) ScheduleEnd(false);
             break;
         case GameSessionEvent::BUBL_GET_SIMPLE_POINT:
             _OnGetSimplePoint();
             break;
         case GameSessionEvent::LESSON_BEGIN:
-            if (eng::Component* d = ComponentFields::Find(gameObject(), "BulbDirector")) d->SetEnabled(false);
+            if (blobs) blobs->SetEnabled(false);
             if (MainDirector* md = MainDirector::Instance())
                 if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(0.5f, 0);
             break;
         case GameSessionEvent::LESSON_END:
-            if (eng::Component* d = ComponentFields::Find(gameObject(), "BulbDirector")) d->SetEnabled(true);
+            if (blobs) blobs->SetEnabled(true);
             if (MainDirector* md = MainDirector::Instance())
                 if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(1, 1);
             break;
         case GameSessionEvent::BUBL_PUSH_IN_PORTAL:
-            if (links.noMovingTimely) links.noMovingTimely();
+            if (blobs) blobs->NoMovingTimely();
             break;
         case GameSessionEvent::FLIP_WORLD:
             FlipCamera();
@@ -270,7 +290,7 @@ void GameDirector::ScheduleEnd(bool failed) {
 }
 
 void GameDirector::continueGame() {
-    if (auto& resurrect = SessionLinks::Get().resurrectBlob) resurrect();
+    if (BulbDirector* blobs = world().FindObjectOfType<BulbDirector>()) blobs->ResurrectBubles();
     IsSavedInk = true;
 }
 
@@ -280,11 +300,8 @@ void GameDirector::_EndGame() {
     if (ended_) return;
     ended_ = true;
     GD& gd = GD::Instance();
-    auto& links = SessionLinks::Get();
-
     const int32_t n = InterstitialCadence(Remote().GetValue("mult_of_sessions_for_inter_ads").LongValue());
-    if (gd.num_sessions % n == 0 && links.InterstitialReady() && links.showInterstitial)
-        links.showInterstitial();
+    if (gd.num_sessions % n == 0 && Ads().IsInterstitialReady()) Ads().ShowInterstitial();
 
     MainDirector* md = MainDirector::Instance();
     LevelContainer* lc = md ? md->LevelCont() : nullptr;
@@ -335,17 +352,9 @@ void GameDirector::UpdateDangerFrame() {
 eng::Routine GameDirector::ParticleGravity() {
     for (;;) {
         const bool flip = eng::Physics2D::Of(world()).gravity().y > 0;
-        if (flip) {
-            for (const auto& o : world().objects()) {
-                if (o->IsDestroyed()) continue;
-                for (const auto& c : o->components()) {
-                    if (!c->type() || c->type()->name != "ParticleSystem") continue;
-                    auto m = ComponentFields::Get(*c, "gravityModifier");
-                    if (m && m->is_number())
-                        ComponentFields::Set(*c, "gravityModifier", -std::abs(m->get<float>()));
-                }
-            }
-        }
+        if (flip)
+            for (eng::ParticleSystem* ps : world().FindObjectsOfType<eng::ParticleSystem>())
+                ps->gravityModifier = -std::abs(ps->gravityModifier);
         co_await eng::wait(0.2f);
     }
 }
@@ -358,18 +367,23 @@ eng::Routine GameDirector::FlipAnimation() {
     const float from = 1, to = -1;
     const float sign_dir = to - from < 0 ? -1.0f : 1.0f;
     const float speed = sign_dir * 6.6666665f;
-    auto& links = SessionLinks::Get();
+    // The camera's view is squeezed through zero into its mirror image: anchor x scale(1, y, 1).
+    eng::Camera* cam = Camera();
+    const eng::Mat4 anchor = cam ? cam->projectionMatrix() : eng::Mat4::Identity();
+    eng::Ref<eng::Camera> camRef = cam ? cam->ref<eng::Camera>() : eng::Ref<eng::Camera>();
+    auto view = [&](float scaleY) {
+        if (eng::Camera* c = camRef.get()) c->SetProjectionOverride(anchor * eng::Mat4::Scale(1, scaleY, 1));
+    };
     float cur = from;
-    if (links.flipView) links.flipView(true, from);
     for (;;) {
         co_await eng::next_frame();
         cur += world().time().deltaTime * speed;
         if (cur < to) break;
         const float p = 1 - std::clamp(std::abs(cur - to) * 0.5f, 0.0f, 1.0f);
         const float k_time = curve_flip.Evaluate(p);
-        if (links.flipView) links.flipView(false, cur * k_time);
+        view(cur * k_time);
     }
-    if (links.flipView) links.flipView(false, -1);
+    view(-1);
     auto& physics = eng::Physics2D::Of(world());
     physics.SetGravity(physics.gravity() * -1.0f);
 }

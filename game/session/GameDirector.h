@@ -12,13 +12,18 @@
 #include "engine/core/Ref.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/platform/Platform.h"
-#include "game/session/GameSessionEvent.h"
-#include "game/session/SessionLinks.h"
+#include "engine/render/Mat4.h"
+#include "game/core/GameSessionEvent.h"
+#include "game/core/SessionEvents.h"
+#include "game/paint/ColorThemesManager.h"
 
+namespace eng {
+class Camera;
+}
 class UIGame;
 class DangerousObject;
 
-class GameDirector : public eng::Component {
+class GameDirector : public SessionEvents {
 public:
     // Editor fields.
     int32_t indexColorTheme = 1;
@@ -42,8 +47,8 @@ public:
     static constexpr float kLoadScreenSeconds = 1.5f;
 
     SessionColors ColorCont() const;
-    void AddGameSessionEvent(GameSessionEvent gameEvent);
-    void TakenStarForSession(const std::string& code_star);
+    void AddGameSessionEvent(GameSessionEvent gameEvent) override;
+    void TakenStarForSession(const std::string& code_star) override;
 
     void RunLevel();
     void HideBeginLevelScreen();
@@ -70,9 +75,6 @@ public:
     // The text of the load screen: "#" and the level's number inside its chapter.
     static std::string LoadScreenText(int32_t numberInChapter);
 
-    // Sounds through the application director, when there is one.
-    static void PlaySound(const std::string& name);
-
     // What the session shows now (tests and the debug inspector).
     float loadScreenAlpha() const { return load_alpha_; }
     bool endScheduled() const { return end_scheduled_; }
@@ -88,6 +90,9 @@ private:
     eng::Routine FlipAnimation();
     void ScheduleEnd(bool failed);
     void UpdateDangerFrame();
+
+    // The camera on the director's object: its clear colour and the world flip's projection.
+    eng::Camera* Camera() const;
 
     float load_alpha_ = 0;
     bool end_scheduled_ = false;

@@ -4,11 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/core/Require.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Button.h"
-#include "game/objects/ComponentFields.h"
-#include "game/session/GameDirector.h"
-#include "game/session/SessionLinks.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/SessionEvents.h"
+#include "game/services/SDKs.h"
 
 REGISTER_COMPONENT(UIGame, FIELD(txt_points), FIELD(icon_points), FIELD(frame_dangerous), FIELD(icon_stars),
                    FIELD(txt_stars), FIELD(cvs_end_window), FIELD(cvs_continue_game),
@@ -19,7 +21,8 @@ void Show(const eng::Ref<eng::Object>& o, bool on) {
     if (eng::Object* p = o.get()) p->SetActive(on);
 }
 void SetText(const eng::Ref<eng::Object>& o, const std::string& text) {
-    if (eng::Object* p = o.get()) ComponentFields::Set(*p, "Text", "text", text);
+    if (eng::Object* p = o.get())
+        if (auto* t = p->GetComponent<eng::Text>()) t->text = text;
 }
 void PlayOn(const eng::Ref<eng::Object>& o, const std::string& clip) {
     if (eng::Object* p = o.get())
@@ -28,6 +31,13 @@ void PlayOn(const eng::Ref<eng::Object>& o, const std::string& clip) {
 }  // namespace
 
 void UIGame::Awake() {
+    // The referenced labels and the frame must carry what this sets.
+    auto needs = [this](const eng::Ref<eng::Object>& o, auto* found, const char* what) {
+        if (o) eng::Require(*this, found, std::string(what) + " on " + o->name());
+    };
+    needs(txt_points, txt_points ? txt_points->GetComponent<eng::Text>() : nullptr, "Text");
+    needs(txt_stars, txt_stars ? txt_stars->GetComponent<eng::Text>() : nullptr, "Text");
+    needs(frame_dangerous, frame_dangerous ? frame_dangerous->GetComponent<eng::Image>() : nullptr, "Image");
     Show(cvs_end_window, false);
     Show(cvs_continue_game, false);
     if (eng::Object* b = btn_continue_game.get())
@@ -66,7 +76,7 @@ void UIGame::OnTakenStar(int num) {
 void UIGame::SetColorFrameDangerous(eng::Color color) {
     frame_color_ = color;
     if (eng::Object* f = frame_dangerous.get())
-        ComponentFields::Set(*f, "Image", "color", ComponentFields::ToJson(color));
+        if (auto* image = f->GetComponent<eng::Image>()) image->color = color;
 }
 
 void UIGame::ShowContinueMenu() {
@@ -74,15 +84,14 @@ void UIGame::ShowContinueMenu() {
 }
 
 void UIGame::OnContinuePressed() {
-    auto& links = SessionLinks::Get();
-    // Without a rewarded part nothing is shown and the countdown goes on.
-    if (!links.showRewarded) return;
+    // Without a rewarded video ready nothing is shown and the countdown goes on.
+    SDKs::Create();
     eng::Ref<UIGame> self = ref<UIGame>();
-    links.showRewarded([self] {
+    SDKs::Instance()->ads().ShowRewarded([self] {
         UIGame* ui = self.get();
         if (!ui) return;
         Show(ui->btn_continue_game, false);
-        if (GameDirector* gd = GameDirector::instance.get())
-            gd->AddGameSessionEvent(GameSessionEvent::CONTINUE_GAME);
+        if (SessionEvents* s = SessionEvents::Current())
+            s->AddGameSessionEvent(GameSessionEvent::CONTINUE_GAME);
     });
 }

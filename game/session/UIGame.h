@@ -1,7 +1,7 @@
 #pragma once
 // The screen over a running level: the checkpoint counter, the counter of star coins taken in this
-// session, the danger frame and the rewarded-continue offer after a death. Texts and images are reached by
-// their UI component types ("Text", "Image") on the referenced objects.
+// session, the danger frame and the rewarded-continue offer after a death. The referenced objects carry the
+// eng::Text / eng::Image it sets.
 #include <string>
 
 #include "engine/core/Component.h"

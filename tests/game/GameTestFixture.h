@@ -21,7 +21,7 @@
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 #include "game/persistence/GD.h"
 #include "game/persistence/GDEnc.h"
 #include "game/services/AnalyticsWrp.h"
@@ -35,6 +35,7 @@ protected:
                                                          "-" + info->name() + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
+        previousRoot = eng::DataFolder::Root();
         eng::DataFolder::SetRoot(root);
         eng::Settings::Instance().Load(std::filesystem::path(GLORBIT_SOURCE_ASSETS) /
                                        "config/publisher.json");
@@ -45,7 +46,7 @@ protected:
         eng::Log::SetEcho(false);
         logListener =
             eng::Log::AddListener([this](eng::Severity, const std::string& m) { logs.push_back(m); });
-        analyticsListener = eng::AnalyticsLog::Instance().AddListener([this](const eng::AnalyticsRecord& r) {
+        analyticsListener = eng::AnalyticsLog::Instance().Subscribe([this](const eng::AnalyticsRecord& r) {
             if (r.kind == eng::AnalyticsRecord::Kind::Event)
                 events.push_back(r.name);
             else
@@ -58,9 +59,10 @@ protected:
         world.reset();
         ResetProcessState();
         eng::MainThreadDispatcher::Instance().Clear();
-        eng::AnalyticsLog::Instance().RemoveListener(analyticsListener);
+        analyticsListener.Reset();
         eng::Log::RemoveListener(logListener);
         eng::Platform::Set(eng::PlatformKind::Desktop);
+        eng::DataFolder::SetRoot(previousRoot);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -129,8 +131,9 @@ protected:
         return n;
     }
 
-    std::filesystem::path root;
+    std::filesystem::path root, previousRoot;
     std::unique_ptr<eng::World> world;
     std::vector<std::string> logs, events, properties, scenes;
-    int logListener = 0, analyticsListener = 0;
+    int logListener = 0;
+    eng::Subscription analyticsListener;
 };

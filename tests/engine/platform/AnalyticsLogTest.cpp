@@ -30,11 +30,11 @@ TEST_F(AnalyticsLogTest, EventsAndUserPropertiesAreAppendedAndHeardByListeners) 
     std::vector<eng::AnalyticsRecord> heard;
     {
         eng::AnalyticsLog log;
-        int id = log.AddListener([&](const eng::AnalyticsRecord& r) { heard.push_back(r); });
+        eng::Subscription sub = log.Subscribe([&](const eng::AnalyticsRecord& r) { heard.push_back(r); });
         EXPECT_TRUE(log.LogEvent("cnt_running_3"));
         EXPECT_TRUE(log.LogEvent("open_level_2", {{"chapter", 1}}));
         EXPECT_TRUE(log.SetUserProperty("date", "2024.01.31"));
-        log.RemoveListener(id);
+        sub.Reset();
         EXPECT_TRUE(log.LogEvent("unheard"));
     }
     // A later run appends to the same file.

@@ -5,8 +5,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/blob/Bubl.h"
-#include "game/blob/BublLinks.h"
 #include "game/blob/CameraController.h"
+#include "tests/game/blob/BlobTestSupport.h"
 
 using namespace eng;
 
@@ -15,9 +15,8 @@ namespace {
 // The blob sample scene as the program runs it: the blob drops from the start marker onto the floor, rolls
 // right while the right half of the screen is held, and the camera follows.
 TEST(BlobSampleScene, DropsRollsRightWhileTouchedAndTheCameraFollows) {
-    BublLinks::Reset();
     Input::State().Clear();
-    Input::SetScreenSize(640, 360);
+    blob_test::ScreenSizeFor screen(640, 360);
     World w;
     std::string error;
     ASSERT_TRUE(SceneLoader::Load(w, "sample_blob", &error)) << error;

@@ -21,13 +21,12 @@ struct BublLook : ::testing::Test {
     Rigidbody2D* rb = nullptr;
     Object* visible = nullptr;
     void SetUp() override {
-        LinkAll(calls);
+        LinkAll(w, calls);
         b = MakeBlob(w, {0, 0}, /*withVisible=*/true);
         rb = b->gameObject().GetComponent<Rigidbody2D>();
         visible = b->bubl_visible.get();
         ASSERT_NE(visible, nullptr);
     }
-    void TearDown() override { BublLinks::Reset(); }
     // One frame of `dt` at velocity v (the velocity is set again after the step, as physics leaves it).
     void FrameAt(Vec2 v, float dt = 0.02f) {
         rb->SetVelocity(v);

@@ -19,10 +19,9 @@ struct BublLife : ::testing::Test {
     Calls calls;
     Bubl* b = nullptr;
     void SetUp() override {
-        LinkAll(calls);
+        LinkAll(w, calls);
         b = MakeBlob(w, {0, 0}, /*withVisible=*/true);
     }
-    void TearDown() override { BublLinks::Reset(); }
 };
 
 TEST_F(BublLife, DeathPaintsOnlyTheCirclePointsInsidePaintableBlocks) {
@@ -31,11 +30,10 @@ TEST_F(BublLife, DeathPaintsOnlyTheCirclePointsInsidePaintableBlocks) {
     Wall(w, {-1.75f, 0}, {2.5f, 4});
     w.Frame(0.02f);
     calls.splashes.clear();
-    const int drawnBefore = calls.colorsDrawn;
+    const int drawnBefore = calls.colorsDrawn();
     bool inactiveWhenTold = false;
-    BublLinks::Get().bublDie = [&] {
+    calls.session->heard = [&](GameSessionEvent) {
         inactiveWhenTold = !b->gameObject().activeSelf() && !b->bubl_visible->activeSelf();
-        calls.events.push_back("die");
     };
     const Vec2 centre = b->transform().position().xy();
     b->Dead();
@@ -48,9 +46,10 @@ TEST_F(BublLife, DeathPaintsOnlyTheCirclePointsInsidePaintableBlocks) {
         EXPECT_FALSE(s.allowGenerator);
         EXPECT_EQ(s.color, calls.splashes[0].color);
     }
-    EXPECT_EQ(calls.colorsDrawn - drawnBefore, 1);
+    EXPECT_EQ(calls.colorsDrawn() - drawnBefore, 1);
     EXPECT_TRUE(inactiveWhenTold);
-    EXPECT_EQ(calls.events, (std::vector<std::string>{"die", "sound:bubl_deal"}));
+    EXPECT_EQ(calls.events, std::vector<std::string>{"die"});
+    EXPECT_EQ(calls.Played("bubl_deal"), 1);
 }
 
 TEST_F(BublLife, DeathBurstAndSplatTakeTheBlobColour) {

@@ -20,11 +20,10 @@ struct BublBody : ::testing::Test {
     Bubl* b = nullptr;
     Rigidbody2D* rb = nullptr;
     void SetUp() override {
-        LinkAll(calls);
+        LinkAll(w, calls);
         b = MakeBlob(w, {0, 0});
         rb = b->gameObject().GetComponent<Rigidbody2D>();
     }
-    void TearDown() override { BublLinks::Reset(); }
 };
 
 TEST_F(BublBody, SteeringIsIgnoredUntilTheFirstCollision) {
@@ -227,7 +226,7 @@ TEST_F(BublBody, HitsWithoutABlockOrABodyOnlyCount) {
     EXPECT_TRUE(calls.splashes.empty());
     EXPECT_EQ(b->cntCollisionsCurrentFrame, 2);
     EXPECT_EQ(b->dtFromLastCollision, 1);
-    EXPECT_EQ(calls.colorsDrawn, 0);
+    EXPECT_EQ(calls.colorsDrawn(), 0);
 }
 
 TEST_F(BublBody, TimeSinceThePaintHitGrowsOnlyInCollisionFreeFrames) {
@@ -255,24 +254,28 @@ TEST_F(BublBody, DrillPaintsOnceMoreThenKills) {
     EXPECT_FALSE(calls.splashes[1].allowGenerator);
     EXPECT_NE(calls.splashes[0].color, calls.splashes[1].color);  // a fresh colour for the second
     EXPECT_FALSE(b->gameObject().activeSelf());
-    EXPECT_EQ(calls.events, (std::vector<std::string>{"die", "sound:bubl_deal"}));
+    EXPECT_EQ(calls.events, std::vector<std::string>{"die"});
+    EXPECT_EQ(calls.Played("bubl_deal"), 1);
     EXPECT_TRUE(b->enable_hit_diform);  // no deformation from the deadly hit
 
     // An unpaintable drill kills without paint.
     World w2;
     Calls calls2;
-    LinkAll(calls2);
+    LinkAll(w2, calls2);
     Bubl* b2 = MakeBlob(w2, {0, 0});
     Object* bare = Wall(w2, {0, -2}, {4, 1}, "Drill");
     b2->OnCollisionEnter2D(HitFrom(*bare, {0, 20}));
     EXPECT_TRUE(calls2.splashes.empty());
-    EXPECT_EQ(calls2.events, (std::vector<std::string>{"die", "sound:bubl_deal"}));
+    EXPECT_EQ(calls2.events, std::vector<std::string>{"die"});
+    // Sound goes through the application-wide sounds director: the first world's.
+    EXPECT_EQ(SoundsDirector::Instance(), calls.sounds);
+    EXPECT_EQ(calls.Played("bubl_deal"), 2);
 }
 
 TEST(BublSleep, ASleepingBlobFreezesAndWakesAtItsFirstHit) {
     World w;
     Calls calls;
-    LinkAll(calls);
+    LinkAll(w, calls);
     Bubl* b = MakeBlob(w, {0, 0});
     auto* rb = b->gameObject().GetComponent<Rigidbody2D>();
     Physics2D::Of(w).SetGravity({0, -10});
@@ -295,7 +298,7 @@ TEST(BublSleep, ASleepingBlobFreezesAndWakesAtItsFirstHit) {
 TEST(BublContact, RestingOnABlockPaintsBelowEveryFifthOfASecond) {
     World w;
     Calls calls;
-    LinkAll(calls);
+    LinkAll(w, calls);
     MakeBlob(w, {0, 0});
     // Under the blob, within 1.2 r of its centre.
     Object* floor = Wall(w, {0, -0.55f - 0.5f}, {4, 1});
@@ -319,13 +322,14 @@ namespace {
 TEST(BublDrill, FallingOntoADrillKillsOnceAndLeavesTheWorldSound) {
     World w;
     Calls calls;
-    LinkAll(calls);
+    LinkAll(w, calls);
     Bubl* b = MakeBlob(w, {0, 2});
     Physics2D::Of(w).SetGravity({0, -10});
     Wall(w, {0, -1}, {4, 1}, "Drill")->AddComponent<PaintBlock>();
     for (int i = 0; i < 120; ++i) w.Frame(0.02f);
     EXPECT_FALSE(b->gameObject().activeSelf());
-    EXPECT_EQ(calls.events, (std::vector<std::string>{"die", "sound:bubl_deal"}));
+    EXPECT_EQ(calls.events, std::vector<std::string>{"die"});
+    EXPECT_EQ(calls.Played("bubl_deal"), 1);
     // The hit, the drill's own splash, then the death's circle points that lie inside the drill (below).
     ASSERT_EQ(calls.splashes.size(), 5u);
     EXPECT_GT(calls.splashes[0].normal.y, 3);  // the impact: the drill's velocity minus the falling blob's

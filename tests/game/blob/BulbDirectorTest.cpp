@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game/objects/Utils.h"
 #include "game/objects/Vector2Extension.h"
-#include "game/session/SessionLinks.h"
 #include "tests/engine/ui/UiTestSupport.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
@@ -24,16 +25,17 @@ struct Director : ::testing::Test {
     Calls calls;
     BulbDirector* d = nullptr;
     void SetUp() override {
-        LinkAll(calls);
+        LinkAll(w, calls);
         RegisterBlobTemplate();
         Input::State().Clear();
-        Input::SetScreenSize(800, 600);
+        screen = std::make_unique<ScreenSizeFor>(800, 600);
         Physics2D::Of(w).SetGravity({0, 0});
     }
     void TearDown() override {
         Input::State().Clear();
-        BublLinks::Reset();
+        screen.reset();
     }
+    std::unique_ptr<ScreenSizeFor> screen;
     void MakeDirector(Vec2 at = {-1, -1}) {
         Object* o = w.CreateObject("directors");
         o->transform().SetPosition(at);
@@ -55,7 +57,7 @@ TEST_F(Director, CreatesTheBlobAtTheStartMarkerAndRemovesIt) {
     EXPECT_EQ(blob()->startPostion, Vec2(3, 4));
     EXPECT_EQ(blob()->stateBubl, StateBubl::LIVE);
     EXPECT_EQ(w.FindWithTag("StartPosition"), nullptr);
-    EXPECT_EQ(calls.colorsDrawn, 1);
+    EXPECT_EQ(calls.colorsDrawn(), 1);
     // The level has a blob director: the blob takes the theme's colour.
     EXPECT_EQ(blob()->colorBubl, Color(0, 0.5f, 1, 1));
 }
@@ -201,26 +203,17 @@ TEST_F(Director, SleepingBlobDisabledDirectorAndEndedDirectorLeaveTheBlobAlone) 
     untouched("director ended");
 }
 
-TEST_F(Director, TheSessionReachesTheDirectorThroughItsLinks) {
-    SessionLinks::Reset();
-    BulbDirector::LinkSession();
+TEST_F(Director, ThePortalPauseTheRevivalAndTheEndPointReachTheBlob) {
     MakeDirector({2, 2});
     Bubl* b = blob();
-    auto& links = SessionLinks::Get();
-    ASSERT_TRUE(links.noMovingTimely && links.resurrectBlob && links.blobReachEnd);
-    links.noMovingTimely();
+    d->NoMovingTimely();
     EXPECT_FALSE(d->enableMoving);
     b->Dead();
-    links.resurrectBlob();
+    d->ResurrectBubles();
     EXPECT_TRUE(b->gameObject().activeSelf());
-    links.blobReachEnd(b->gameObject());
+    b->OnReachEnd();
     for (int i = 0; i < 8; ++i) w.Frame(0.02f);
     EXPECT_FALSE(d->current);
-    w.Destroy(&d->gameObject());
-    w.Frame(0.02f);
-    links.noMovingTimely();  // the level's director is gone: nothing happens
-    links.resurrectBlob();
-    SessionLinks::Reset();
 }
 
 TEST_F(Director, RevivesTheBlobAtTheStart) {

@@ -20,7 +20,7 @@ struct CameraFollow : ::testing::Test {
     CameraController* cc = nullptr;
     Bubl* b = nullptr;
     void SetUp() override {
-        LinkAll(calls);
+        LinkAll(w, calls);
         b = MakeBlob(w, {10, 0});
         Templates::Register("test_camera", Json::parse(R"({"name": "camera", "position": [0, 0, -10],
             "components": [{"type": "Camera", "orthographicSize": 8}, {"type": "CameraController"}]})"));
@@ -28,7 +28,6 @@ struct CameraFollow : ::testing::Test {
         ASSERT_NE(cam, nullptr);
         cc = cam->GetComponent<CameraController>();
     }
-    void TearDown() override { BublLinks::Reset(); }
     Vec2 camPos() const { return cam->transform().position().xy(); }
 };
 
@@ -43,7 +42,7 @@ TEST_F(CameraFollow, GlidesAFractionOfTheWayAndNeverOvershoots) {
 }
 
 TEST_F(CameraFollow, ZoomEasesTowardsTheTargetAndHoldsWhileTheBlobIsDead) {
-    calls.splashNodes = {{10, 0}};
+    calls.AddSplashNode(w, {10, 0});
     w.Frame(0.02f);  // the target is set at start, and the first zoom step follows in that frame
     EXPECT_FLOAT_EQ(cc->nextZoomRatio, 0.65f);
     EXPECT_NEAR(cc->currentZoomRatio, 1 - 0.35f * 0.02f, 1e-6f);  // 0.993
@@ -58,7 +57,6 @@ TEST_F(CameraFollow, ZoomEasesTowardsTheTargetAndHoldsWhileTheBlobIsDead) {
 }
 
 TEST_F(CameraFollow, ReadsTheSplashNodesOfTheLevelsSplashDirector) {
-    BublLinks::Reset();  // the real links
     Object* sd = w.CreateObject("splashes");
     auto* director = sd->AddComponent<SplashDirector>();
     Object* node = w.CreateObject("node");
@@ -66,7 +64,8 @@ TEST_F(CameraFollow, ReadsTheSplashNodesOfTheLevelsSplashDirector) {
     Object* sprite = w.CreateObject("splash", node);
     sprite->transform().SetLocalPosition(Vec2{40, 40});  // the node's position counts, not the sprite's
     director->splashes.push_back(sprite->ref());
-    EXPECT_EQ(BublLinks::Get().splashPositions(), (std::vector<Vec2>{{12.5f, 0}}));
+    EXPECT_EQ(SplashDirector::Current(), director);  // the level's: the one awake most recently
+    EXPECT_EQ(director->SplashNodePositions(), (std::vector<Vec2>{{12.5f, 0}}));
     w.Frame(0.02f);
     EXPECT_NEAR(cc->nextZoomRatio, 0.65f + 0.25f * 0.5f, 1e-6f);
 }

@@ -5,12 +5,12 @@
 
 #include "engine/ui/Button.h"
 #include "game/audio/SoundsDirector.h"
-#include "game/core/BtnBack.h"
 #include "game/core/ComponentExtension.h"
 #include "game/core/DobComponentExtension.h"
-#include "game/core/ForButton.h"
 #include "game/core/KivButton.h"
 #include "game/core/ListExtension.h"
+#include "game/director/BtnBack.h"
+#include "game/director/ForButton.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace {

@@ -3,11 +3,14 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/objects/BlockSplashed.h"
-#include "game/objects/ComponentFields.h"
 #include "game/objects/KinematicTubeMoved.h"
 #include "game/objects/ObjectRotated.h"
 #include "game/objects/TubeMoved.h"
+#include "game/paint/ColorThemesManager.h"
 #include "tests/game/session/SessionTestFixture.h"
 
 namespace {
@@ -76,26 +79,31 @@ TEST_F(LevelObjectsTest, RotorTurnsFromItsAuthoredAngle) {
 }
 
 TEST_F(LevelObjectsTest, BlocksTakeTheThemeBackgroundAndATagAndMaskTheirPaint) {
-    SessionLinks::Get().themeColors = [] {
-        SessionColors c;
-        c.bg = {0.1f, 0.2f, 0.3f, 1};
-        return c;
-    };
+    GD::Instance().index_current_color_theme = 2;  // the player's choice of theme
     eng::Json tagged = At("block", 3, 0, "tagged");
     tagged["tag"] = "Wall";
     StartLevel("level_1", {At("block", 0, 0, "plain"), tagged, At("block_dynamic", 6, 0, "moving")});
     eng::Object* plain = world->Find("plain");
     EXPECT_EQ(plain->tag(), "Block");
     EXPECT_EQ(world->Find("tagged")->tag(), "Wall");
-    auto color = ComponentFields::ColorOf(*ComponentFields::Get(*plain, "SpriteRenderer", "color"));
-    EXPECT_EQ(color, eng::Color(0.1f, 0.2f, 0.3f, 0.85f));
-    EXPECT_EQ(ComponentFields::Get(*plain, "SpriteMask", "sprite"),
-              ComponentFields::Get(*plain, "SpriteRenderer", "sprite"));
-    EXPECT_EQ(ComponentFields::Get(*plain, "SpriteMask", "frontSortingOrder"), eng::Json(10));
+    ColorThemesManager* themes = ColorThemesManager::Instance();
+    ASSERT_NE(themes, nullptr);
+    const eng::Color bg = themes->colorConts[2].bg;
+    EXPECT_NE(bg, themes->colorConts[1].bg);  // the choice shows
+    auto* sprite = plain->GetComponent<eng::SpriteRenderer>();
+    EXPECT_EQ(sprite->color, bg.WithAlpha(0.85f));
+    auto* mask = plain->GetComponent<eng::SpriteMask>();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->sprite, sprite->sprite);
+    EXPECT_TRUE(mask->isCustomRangeActive);
+    EXPECT_EQ(mask->frontSortingLayerName, "splash static");
+    EXPECT_EQ(mask->frontSortingOrder, 10);
     eng::Object* moving = world->Find("moving");
     EXPECT_EQ(moving->GetComponent<BlockSplashed>()->type, TypeBlockSplashed::DYNAMIC);
-    EXPECT_EQ(ComponentFields::Get(*moving, "SortingGroup", "sortingLayerName"),
-              eng::Json("objects dynamic"));
+    auto* group = moving->GetComponent<eng::SortingGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->sortingLayerName, "objects dynamic");
+    EXPECT_FALSE(moving->GetComponent<eng::SpriteMask>()->isCustomRangeActive);
 }
 
 // A body tagged `tag` dropped onto a trigger.

@@ -12,8 +12,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "game/objects/DrawPrimitives.h"
-#include "game/objects/TypeBlockSplashed.h"
 #include "game/objects/Vector2Extension.h"
+#include "game/paint/TypeBlockSplashed.h"
 
 using eng::Vec2;
 using eng::Vec3;

@@ -9,12 +9,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/Music.h"
 #include "game/levels/Chapter.h"
 #include "game/paint/ColorGameItems.h"
 #include "game/paint/ColorThemesManager.h"
-#include "tests/game/persistence/PersistenceFixture.h"
+#include "tests/game/GameTestFixture.h"
 
 using eng::Color;
 
@@ -53,26 +54,23 @@ TEST(ColorThemeTest, PaletteSequences) {
     EXPECT_EQ(Draw(one, 3), (std::vector<int>{0, 0, 0}));
 }
 
-class ColorThemesManagerTest : public PersistenceFixture {
+// Openings are logged through the real analytics path: on Android with play services the analytics log
+// hears them (the fixture listens there).
+class ColorThemesManagerTest : public GameTestFixture {
 protected:
     void SetUp() override {
-        PersistenceFixture::SetUp();
-        eng::World::SetCurrent(&world);
-        ColorThemesManager::logEvent = [this](const std::string& e) { events.push_back(e); };
-        ColorThemesManager::levelIndexColorTheme = [this] { return levelTheme; };
+        GameTestFixture::SetUp();
+        eng::Platform::Set(eng::PlatformKind::Android);
+        eng::World::SetCurrent(world.get());
     }
     void TearDown() override {
-        ColorThemesManager::levelIndexColorTheme = [] { return 1; };
         eng::World::SetCurrent(nullptr);
-        PersistenceFixture::TearDown();
+        GameTestFixture::TearDown();
     }
     ColorThemesManager* Load() {
         eng::Object* o = eng::Instantiate({"color_themes_manager"});
         return o ? o->GetComponent<ColorThemesManager>() : nullptr;
     }
-    eng::World world;
-    std::vector<std::string> events;
-    int levelTheme = 1;
 };
 
 TEST_F(ColorThemesManagerTest, ShippedThemesLoadAndThemeZeroOpensOnStart) {
@@ -82,7 +80,7 @@ TEST_F(ColorThemesManagerTest, ShippedThemesLoadAndThemeZeroOpensOnStart) {
     for (auto& t : m->colorConts) EXPECT_GE(t.splashes.size(), 2u);
     EXPECT_EQ(ColorThemesManager::Instance(), m);
     EXPECT_FALSE(m->IsOpened(0));
-    world.Frame(1 / 60.f);
+    world->Frame(1 / 60.f);
     EXPECT_TRUE(m->IsOpened(0));
     EXPECT_FALSE(m->IsOpened(1));
     EXPECT_EQ(events, std::vector<std::string>{"open_theme_0"});
@@ -96,7 +94,7 @@ TEST_F(ColorThemesManagerTest, ChoiceAndLevelTheme) {
     ColorThemesManager* m = Load();
     ASSERT_NE(m, nullptr);
     ASSERT_GE(m->numberThemes(), 4);
-    levelTheme = 3;
+    m->SetLevelTheme(3);
     EXPECT_EQ(&m->Current(), &m->colorConts[3]);
     m->indexCurrentTheme(m->numberThemes());
     EXPECT_EQ(m->indexCurrentTheme(), 0);
@@ -115,21 +113,21 @@ TEST_F(ColorThemesManagerTest, TintKeepsDesignedAlphaAndPortalsTheirChildren) {
     t.portal_front = Color(0.9f, 0.8f, 0.7f, 0.6f);
     t.portal_back = Color(0.4f, 0.5f, 0.6f, 1);
     auto sprite = [&](const char* name, eng::Object* parent, float alpha) {
-        eng::Object* o = world.CreateObject(name, parent);
+        eng::Object* o = world->CreateObject(name, parent);
         o->AddComponent<eng::SpriteRenderer>()->color = Color(1, 1, 1, alpha);
         return o->GetComponent<eng::SpriteRenderer>();
     };
-    eng::Object* item = world.CreateObject("item");
+    eng::Object* item = world->CreateObject("item");
     auto* own = sprite("own", item, 0.5f);
     auto* deep = sprite("deep", own->gameObject().transform().parent() ? &own->gameObject() : item, 0.25f);
     item->AddComponent<ColorGameItems>();
 
-    eng::Object* portal = world.CreateObject("portal");
+    eng::Object* portal = world->CreateObject("portal");
     auto* front = sprite("circle_front", portal, 0.3f);
     auto* back = sprite("circle_back", portal, 0.3f);
     auto* other = sprite("other", portal, 0.3f);
     portal->AddComponent<ColorGameItems>()->gameItem = ColorItem::PORTAL;
-    world.Frame(1 / 60.f);
+    world->Frame(1 / 60.f);
 
     EXPECT_EQ(own->color, Color(0.1f, 0.2f, 0.3f, 0.5f));
     EXPECT_EQ(deep->color, Color(0.1f, 0.2f, 0.3f, 0.25f));

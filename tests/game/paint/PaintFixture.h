@@ -1,23 +1,32 @@
 #pragma once
 // A world with the paint templates in memory: three splash sizes, droplet decoration, glow, blot, spray and
-// splat; a block that can move; sounds and analytics captured.
+// splat; a block that can move; a real sounds director whose effect players show what was played.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/SplashSurface.h"
+#include "game/audio/SoundsDirector.h"
 #include "game/paint/SplashDirector.h"
 #include "game/paint/SplashSpray.h"
+#include "game/paint/SplashSurface.h"
+#include "game/persistence/GD.h"
 
 class TestBlock : public eng::Component, public SplashSurface {
 public:
@@ -35,6 +44,13 @@ public:
 class PaintFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The sounds director reads the sound switch from the save data: a data folder of the test's own.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::temp_directory_path() / ("glorbit-" + std::string(info->test_suite_name()) +
+                                                         "-" + info->name() + "-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root);
+        eng::DataFolder::SetRoot(root);
+        GD::ResetInstanceForTests();
         eng::World::SetCurrent(&world);
         eng::Rand().Seed(7);
         eng::Log::SetEcho(false);
@@ -60,11 +76,40 @@ protected:
                                           {"components", {{{"type", "Pancake"}}}},
                                           {"children", {sprite("sprite"), {{"name", "mask"}}}}});
         eng::Templates::Register("t_gen", {{"name", "gen"}});
-        SplashDirector::playSound = [this](const std::string& s) { sounds.push_back(s); };
+        MakeSounds();
     }
     void TearDown() override {
-        SplashDirector::playSound = nullptr;
         eng::World::SetCurrent(nullptr);
+        GD::ResetInstanceForTests();
+        eng::DataFolder::SetRoot(eng::DataFolder::DefaultRoot());
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    // A real sounds director over short tones; what it plays is read back from its effect players.
+    void MakeSounds() {
+        auto& audio = eng::AudioSystem::Of(world);
+        for (const char* name : {"fx_splash", "fx_splash_generator"})
+            audio.Clips().Add(eng::AudioClip::FromSamples(name, std::vector<int16_t>(8000, 1000), 1, 8000));
+        sounds_ = world.CreateObject("sounds")->AddComponent<SoundsDirector>();
+        sounds_->c_splash = "fx_splash";
+        sounds_->c_splash_generator = "fx_splash_generator";
+        world.Frame(0);  // starts it: its effect players exist from here on
+    }
+    // The effects playing now, in the order they started ("fx_" left off).
+    std::vector<std::string> Sounds() const {
+        std::vector<std::string> out;
+        for (const auto& p : sounds_->as_sounds)
+            if (p && p->isPlaying()) out.push_back(p->clip.substr(3));
+        return out;
+    }
+    int Played(const std::string& name) const {
+        auto s = Sounds();
+        return static_cast<int>(std::count(s.begin(), s.end(), name));
+    }
+    void ClearSounds() {
+        for (const auto& p : sounds_->as_sounds)
+            if (p) p->Stop();
     }
 
     SplashDirector* MakeDirector() {
@@ -95,5 +140,6 @@ protected:
     }
 
     eng::World world;
-    std::vector<std::string> sounds;
+    SoundsDirector* sounds_ = nullptr;
+    std::filesystem::path root;
 };

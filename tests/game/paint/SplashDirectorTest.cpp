@@ -41,16 +41,16 @@ TEST_F(SplashDirectorTest, ZeroImpactMakesNothing) {
 TEST_F(SplashDirectorTest, CloseHitReusesTheSplashAndItsColour) {
     director->AddSplash({0, 0}, red, {0, 1}, block, false);
     ASSERT_EQ(director->splashes.size(), 1u);
-    sounds.clear();
+    ClearSounds();
     EXPECT_EQ(director->CreateSplash({0.6f, 0}, green, {0, 9}, block), red);
     EXPECT_EQ(director->splashes.size(), 1u);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
     // A hard hit there still sprays and splats, in the colour already on the wall.
     director->AddSplash({0, 0.6f}, green, {0, 9}, block, true);
     EXPECT_EQ(director->splashes.size(), 1u);
     ASSERT_EQ(Count("gen"), 1);
     EXPECT_EQ(Count("pc"), 1);
-    EXPECT_EQ(sounds, std::vector<std::string>{"splash_generator"});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"splash_generator"});
     EXPECT_EQ(world.FindObjectOfType<Kiv::Pancake>()->color, red);
     // 0.685 away is not close.
     director->CreateSplash({0.685f, 0}, green, {0, 1}, block);
@@ -75,7 +75,7 @@ TEST_F(SplashDirectorTest, SizeClassesScaleAndSound) {
                           {40, "splash_3", 2.4f, true}};
     float x = 0;
     for (const Case& c : cases) {
-        sounds.clear();
+        ClearSounds();
         x += 3;
         director->CreateSplash({x, 0}, red, {0, c.m}, block);
         Object* sprite = director->splashes.back().get();
@@ -85,7 +85,7 @@ TEST_F(SplashDirectorTest, SizeClassesScaleAndSound) {
         else
             EXPECT_TRUE(sprite->name() == "splash_1" || sprite->name() == "splash_2") << c.m;
         EXPECT_NEAR(sprite->parent()->transform().localScale().x, c.scale, 1e-5) << c.m;
-        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "splash"), c.sound ? 1 : 0) << c.m;
+        EXPECT_EQ(Played("splash"), c.sound ? 1 : 0) << c.m;
         EXPECT_EQ(sprite->parent()->transform().position(), Vec3(x, 0, 0));
         EXPECT_EQ(sprite->transform().position(), Vec3(x, 0, 0));
         EXPECT_EQ(sprite->GetComponent<Spash>()->GetColor(), red);

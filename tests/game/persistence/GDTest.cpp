@@ -167,13 +167,14 @@ TEST_F(GDTest, DamagedMembersKeepTheirDefaultsAndTheRestLoads) {
 
 TEST_F(GDTest, EverySaveRewritesOneLine) {
     std::vector<std::string> written;
-    GameData::SetWriteListener([&](std::string_view f) { written.emplace_back(f); });
+    eng::Subscription heard =
+        GameData::Written().Subscribe([&](std::string_view f) { written.emplace_back(f); });
     GD& gd = GD::Instance();
     ASSERT_TRUE(gd.Save());
     gd.num_stars = 3;
     gd.levelsOpened.Set("level_1", true);
     ASSERT_TRUE(gd.Save());
-    GameData::SetWriteListener(nullptr);
+    heard.Reset();
 
     std::string text = ReadFile("GDB");
     EXPECT_EQ(CountOf(text, '\n'), 1u);

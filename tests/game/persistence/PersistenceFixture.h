@@ -23,6 +23,7 @@ protected:
                                                          "-" + info->name() + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
+        previousRoot = eng::DataFolder::Root();
         eng::DataFolder::SetRoot(root);
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
@@ -35,6 +36,7 @@ protected:
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
         GameData::ForgetUntouchableForTests();
+        eng::DataFolder::SetRoot(previousRoot);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
@@ -55,7 +57,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path root;
+    std::filesystem::path root, previousRoot;
     std::vector<std::string> logs;
     int listener = 0;
 };

@@ -190,7 +190,7 @@ TEST_F(SDKsTest, StoreAddressAndAdsSwitch) {
 
 TEST_F(SDKsTest, SecondAnalyticsServiceDropsEventsUntilInitialised) {
     std::vector<nlohmann::ordered_json> lines;
-    int id = eng::GameAnalyticsLog::Instance().AddListener(
+    eng::Subscription sub = eng::GameAnalyticsLog::Instance().Subscribe(
         [&](const nlohmann::ordered_json& l) { lines.push_back(l); });
     AnalyticsWrp::NewDesignEvent("a:b");
     EXPECT_TRUE(lines.empty());
@@ -208,7 +208,6 @@ TEST_F(SDKsTest, SecondAnalyticsServiceDropsEventsUntilInitialised) {
               eng::GameAnalyticsLog::ProgressionStatus::Undefined);
     EXPECT_EQ(AnalyticsWrp::getServiceProgressionStatus(AnalyticsWrp::ProgressionStatus::Fail),
               eng::GameAnalyticsLog::ProgressionStatus::Fail);
-    eng::GameAnalyticsLog::Instance().RemoveListener(id);
 }
 
 }  // namespace

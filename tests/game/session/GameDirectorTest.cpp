@@ -3,7 +3,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/GameServicesStore.h"
-#include "game/objects/ComponentFields.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/blob/Bubl.h"
+#include "game/paint/ColorThemesManager.h"
 #include "game/services/GameServicesIDs.h"
 #include "tests/game/session/SessionTestFixture.h"
 
@@ -112,13 +117,17 @@ TEST_F(GameDirectorTest, StartCountsTheSessionTurnsGravityDownAndShowsTheLoadScr
     ASSERT_NE(screen, nullptr);
     eng::Transform* text = screen->transform().Find("text_level");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(ComponentFields::Get(text->gameObject(), "Text", "text"), eng::Json("#3"));
-    const SessionColors colors;
-    EXPECT_EQ(ComponentFields::ColorOf(*ComponentFields::Get(text->gameObject(), "Text", "color")),
-              colors.bubl);
-    EXPECT_EQ(ComponentFields::ColorOf(
-                  *ComponentFields::Get(*ComponentFields::FindInChildren(*screen, "Image"), "color")),
-              colors.bg);
+    auto* label = text->gameObject().GetComponent<eng::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "#3");
+    // In the level's own theme (the player chose none).
+    ColorThemesManager* themes = ColorThemesManager::Instance();
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(themes->levelTheme(), gd->indexColorTheme);
+    const ColorTheme& theme = themes->colorConts[static_cast<size_t>(gd->indexColorTheme)];
+    EXPECT_EQ(label->color, theme.bubl);
+    EXPECT_EQ(screen->GetComponentInChildren<eng::Image>(true)->color, theme.bg);
+    EXPECT_EQ(gd->gameObject().GetComponent<eng::Camera>()->backgroundColor, theme.bg);
 
     // The fade follows the curve over 1.5 s of game time; a pause holds it.
     EXPECT_FLOAT_EQ(gd->loadScreenAlpha(), gd->curve_dt_start_screen.Evaluate(1.0f / 60 / 1.5f));
@@ -126,7 +135,7 @@ TEST_F(GameDirectorTest, StartCountsTheSessionTurnsGravityDownAndShowsTheLoadScr
     EXPECT_TRUE(gd->go_window_load_level);
     const float t = static_cast<float>(world->time().time) - 1.0f / 60;
     EXPECT_NEAR(gd->loadScreenAlpha(), gd->curve_dt_start_screen.Evaluate(t / 1.5f), 0.05f);
-    EXPECT_NEAR(*ComponentFields::Get(*screen, "CanvasGroup", "alpha"), gd->loadScreenAlpha(), 1e-6);
+    EXPECT_NEAR(screen->GetComponent<eng::CanvasGroup>()->alpha, gd->loadScreenAlpha(), 1e-6);
     world->time().timeScale = 0;
     for (int i = 0; i < 60; ++i) Frame();
     EXPECT_TRUE(gd->go_window_load_level);
@@ -212,23 +221,25 @@ TEST_F(GameDirectorTest, DeathWithoutAdsFailsTheSessionInEverySession) {
 }
 
 TEST_F(GameDirectorTest, ContinueOfferedOnceWhenARewardedVideoIsReady) {
-    bool ready = true;
-    std::function<void()> reward;
-    SessionLinks::Get().rewardedReady = [&] { return ready; };
-    SessionLinks::Get().showRewarded = [&](std::function<void()> r) { reward = std::move(r); };
-    int revived = 0;
-    SessionLinks::Get().resurrectBlob = [&] { ++revived; };
+    SDKs::Create();
+    WrpAds& ads = SDKs::Instance()->ads();
+    ads.OnLoaded(WrpAds::Format::Rewarded);
     GD::Instance().num_sessions = 1;  // this session is the second
     GameDirector* gd = StartLevel("level_1");
+    Frame();  // the level's blob starts
     UIGame* ui = gd->ui_game.get();
-    gd->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
+    Bubl* blob = world->FindObjectOfType<Bubl>();
+    ASSERT_NE(blob, nullptr);
+    blob->Dead();  // tells the session
+    EXPECT_FALSE(blob->gameObject().activeSelf());
     EXPECT_TRUE(ui->cvs_continue_game->activeSelf());
     EXPECT_FALSE(gd->endScheduled());
-    ui->OnContinuePressed();
-    ASSERT_TRUE(reward);
     Run(1.0);
-    reward();
-    EXPECT_EQ(revived, 1);
+    ui->OnContinuePressed();
+    EXPECT_FALSE(ads.IsRewardedReady());  // shown: used up
+    EXPECT_FALSE(blob->gameObject().activeSelf()) << "the reward arrives on the main thread";
+    Frame();
+    EXPECT_TRUE(blob->gameObject().activeSelf());  // revived
     EXPECT_TRUE(gd->IsSavedInk);
     EXPECT_FALSE(ui->btn_continue_game->activeSelf());  // and with it the countdown
     eng::Ref<GameDirector> alive = gd->ref<GameDirector>();
@@ -243,7 +254,8 @@ TEST_F(GameDirectorTest, ContinueOfferedOnceWhenARewardedVideoIsReady) {
 }
 
 TEST_F(GameDirectorTest, ContinueCountdownEndsTheSessionAfterItsTime) {
-    SessionLinks::Get().rewardedReady = [] { return true; };
+    SDKs::Create();
+    SDKs::Instance()->ads().OnLoaded(WrpAds::Format::Rewarded);
     GD::Instance().num_sessions = 1;
     GameDirector* gd = StartLevel("level_1");
     gd->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
@@ -258,15 +270,17 @@ TEST_F(GameDirectorTest, ContinueCountdownEndsTheSessionAfterItsTime) {
 
 TEST_F(GameDirectorTest, InterstitialEveryThirdSessionOnlyWhenReady) {
     int shown = 0;
-    bool ready = false;
-    SessionLinks::Get().interstitialReady = [&] { return ready; };
-    SessionLinks::Get().showInterstitial = [&] { ++shown; };
+    SDKs::Create();
+    WrpAds& ads = SDKs::Instance()->ads();
     std::vector<int> shownAfter;
     for (int session = 1; session <= 6; ++session) {
-        ready = session != 6;  // not loaded in time for the sixth
+        // Loaded for the first three sessions (an ad stays loaded until shown); none loads for the sixth.
+        if (session <= 3) ads.OnLoaded(WrpAds::Format::Interstitial);
+        const bool ready = ads.IsInterstitialReady();
         GameDirector* gd = StartLevel("level_1");
         gd->AddGameSessionEvent(GameSessionEvent::BUBL_GET_END_POINT);
         Run(1.6);
+        shown += ready && !ads.IsInterstitialReady();  // showing one uses it up
         shownAfter.push_back(shown);
     }
     EXPECT_EQ(shownAfter, (std::vector<int>{0, 0, 1, 1, 1, 1}));
@@ -291,6 +305,27 @@ TEST_F(GameDirectorTest, SecondEndingEventIsIgnored) {
     Run(1.6);
     EXPECT_EQ(scenes.back(), "level_2");  // completed
     EXPECT_EQ(GD::Instance().num_stars, 1);
+}
+
+TEST_F(GameDirectorTest, AWorldFlipSqueezesTheViewThroughZeroIntoItsMirrorThenTurnsGravity) {
+    GameDirector* gd = StartLevel("level_1");
+    eng::Camera* cam = gd->gameObject().GetComponent<eng::Camera>();
+    ASSERT_NE(cam, nullptr);
+    const eng::Mat4 anchor = cam->projectionMatrix();
+    const float gy = eng::Physics2D::Of(*world).gravity().y;
+    ASSERT_LT(gy, 0);
+    gd->AddGameSessionEvent(GameSessionEvent::FLIP_WORLD);
+    Frame();
+    Frame();
+    ASSERT_TRUE(cam->hasProjectionOverride());
+    const float midY = cam->projectionMatrix().at(1, 1) / anchor.at(1, 1);
+    EXPECT_LT(midY, 1);  // squeezing
+    EXPECT_GT(midY, -1);
+    EXPECT_EQ(cam->projectionMatrix().at(0, 0), anchor.at(0, 0));  // only the vertical axis
+    EXPECT_LT(eng::Physics2D::Of(*world).gravity().y, 0) << "gravity turns once the view has flipped";
+    Run(0.5);
+    EXPECT_EQ(cam->projectionMatrix(), anchor * eng::Mat4::Scale(1, -1, 1));
+    EXPECT_FLOAT_EQ(eng::Physics2D::Of(*world).gravity().y, -gy);
 }
 
 }  // namespace

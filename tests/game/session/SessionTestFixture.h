@@ -8,7 +8,6 @@
 #include "game/objects/Star.h"
 #include "game/objects/StarCoin.h"
 #include "game/session/GameDirector.h"
-#include "game/session/SessionLinks.h"
 #include "game/session/UIGame.h"
 #include "tests/game/GameTestFixture.h"
 
@@ -16,7 +15,6 @@ class SessionTestFixture : public GameTestFixture {
 protected:
     void SetUp() override {
         GameTestFixture::SetUp();
-        SessionLinks::Reset();
         eng::Json chapters = eng::Json::array();
         for (int c = 0; c < 3; ++c) {
             eng::Json levels = eng::Json::array();
@@ -37,10 +35,7 @@ protected:
                                      {"prefab_skins", "skins"}}}}});
         FakeLevelScenes();
     }
-    void TearDown() override {
-        SessionLinks::Reset();
-        GameTestFixture::TearDown();
-    }
+    void TearDown() override { GameTestFixture::TearDown(); }
 
     // Loads `levelId` as a level scene holding `objects` besides the level template, and runs one frame.
     GameDirector* StartLevel(const std::string& levelId, eng::Json objects = eng::Json::array()) {

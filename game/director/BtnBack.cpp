@@ -1,9 +1,9 @@
-#include "game/core/BtnBack.h"
+#include "game/director/BtnBack.h"
 
 #include "engine/core/Object.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Button.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 
 REGISTER_COMPONENT(BtnBack)
 

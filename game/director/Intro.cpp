@@ -1,9 +1,9 @@
-#include "game/core/Intro.h"
+#include "game/director/Intro.h"
 
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/core/DobComponentExtension.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 #include "game/services/AnalyticsWrp.h"
 #include "game/services/SDKs.h"
 

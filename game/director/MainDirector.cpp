@@ -1,4 +1,4 @@
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 
 #include <ctime>
 
@@ -10,11 +10,11 @@
 #include "engine/platform/Trace.h"
 #include "game/audio/SoundsDirector.h"
 #include "game/core/DobComponentExtension.h"
+#include "game/director/Skins.h"
 #include "game/levels/LevelContainer.h"
 #include "game/paint/ColorThemesManager.h"
 #include "game/persistence/GD.h"
 #include "game/persistence/GDEnc.h"
-#include "game/screens/Skins.h"
 #include "game/services/GameCenterIDs.h"
 #include "game/services/GameServicesIDs.h"
 #include "game/services/SDKs.h"

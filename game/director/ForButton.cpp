@@ -1,10 +1,10 @@
-#include "game/core/ForButton.h"
+#include "game/director/ForButton.h"
 
 #include "engine/core/Object.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/audio/SoundsDirector.h"
-#include "game/core/MainDirector.h"
+#include "game/director/MainDirector.h"
 
 REGISTER_COMPONENT(ForButton)
 

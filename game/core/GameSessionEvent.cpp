@@ -1,4 +1,4 @@
-#include "game/session/GameSessionEvent.h"
+#include "game/core/GameSessionEvent.h"
 
 const char* ToString(GameSessionEvent e) {
     switch (e) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the splash director needs of a paintable block: whether it moves, and its object to ride on. The
 // block itself masks the paint to its shape (a sprite mask over the splash sprites' sorting range).
-#include "game/objects/TypeBlockSplashed.h"
+#include "game/paint/TypeBlockSplashed.h"
 
 namespace eng {
 class Object;
@@ -12,4 +12,7 @@ public:
     virtual ~SplashSurface() = default;
     virtual TypeBlockSplashed SurfaceType() const = 0;
     virtual eng::Object& SurfaceObject() = 0;
+
+    // The paintable block on that object (a live component implementing this), or null.
+    static SplashSurface* On(eng::Object& o);
 };

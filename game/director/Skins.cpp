@@ -1,4 +1,4 @@
-#include "game/screens/Skins.h"
+#include "game/director/Skins.h"
 
 #include "engine/data/ComponentRegistry.h"
 
