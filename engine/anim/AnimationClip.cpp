@@ -172,18 +172,15 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, st
     return clip;
 }
 
-std::optional<AnimationClip> AnimationClip::Load(const std::filesystem::path& assetsDir,
-                                                 std::string_view clipName, std::string* error) {
-    std::string rel = "anim/" + std::string(clipName) + ".json";
-    if (!SafeClipName(clipName))
-        return Fail(error, "clip name \"" + std::string(clipName) + "\" is not allowed");
-    auto text = ReadFileText(assetsDir / rel);
-    if (!text) return Fail(error, rel + ": cannot be read");
+std::optional<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view file,
+                                                  std::string* error) {
+    const std::string rel(file);
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // what() starts with "[json.exception.parse_error.101] "; the rest says where.
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // what() starts with "[json.exception.parse_error.101] "; the rest says where. Numbers too large for
+        // a double ("1e400") arrive as out_of_range rather than parse_error.
         std::string what = e.what();
         size_t cut = what.find("] ");
         return Fail(error,
@@ -192,7 +189,18 @@ std::optional<AnimationClip> AnimationClip::Load(const std::filesystem::path& as
     std::string why;
     auto clip = FromJson(j, &why);
     if (!clip) return Fail(error, rel + ": " + why);
-    clip->name = std::string(clipName);
+    return clip;
+}
+
+std::optional<AnimationClip> AnimationClip::Load(const std::filesystem::path& assetsDir,
+                                                 std::string_view clipName, std::string* error) {
+    std::string rel = "anim/" + std::string(clipName) + ".json";
+    if (!SafeClipName(clipName))
+        return Fail(error, "clip name \"" + std::string(clipName) + "\" is not allowed");
+    auto text = ReadFileText(assetsDir / rel);
+    if (!text) return Fail(error, rel + ": cannot be read");
+    auto clip = Parse(*text, rel, error);
+    if (clip) clip->name = std::string(clipName);
     return clip;
 }
 

@@ -54,7 +54,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // out_of_range too: "1e400" overflows a double
         std::string what = e.what();
         size_t cut = what.find("] ");
         return Fail(error,
