@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace fuzz {
 

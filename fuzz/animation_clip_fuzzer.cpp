@@ -8,10 +8,10 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (eng::Log::SetEcho(false), true);
-    (void)quiet;
+    fuzz::Setup();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     auto clip = eng::AnimationClip::Parse(text, "anim/fuzz.json", &error);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputState.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 bool SameEvents(const eng::InputScript& a, const eng::InputScript& b) {
@@ -25,8 +26,7 @@ bool SameEvents(const eng::InputScript& a, const eng::InputScript& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (eng::Log::SetEcho(false), true);
-    (void)quiet;
+    fuzz::Setup();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     auto script = eng::InputScript::Parse(text, "fuzz.json", &error);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/RemoteConfigStore.h"
+#include "fuzz/FuzzSupport.h"
 #include "game/services/SDKs.h"
 #include "game/services/WrapperConfigValue.h"
 
@@ -31,8 +32,7 @@ void ReadAll(const WrapperConfigValue& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (eng::Log::SetEcho(false), true);
-    (void)quiet;
+    fuzz::Setup();
     static const WrpRemoteConfig::DefaultTable table = SDKs::DefaultValues();
     eng::RemoteConfigStore::Defaults defaults;
     for (const auto& [key, value] : table) defaults[key] = ToJson(value);

@@ -1,8 +1,6 @@
 // The save data: the input is the stored "GDB" record and the encrypted store "GDBENC", read as the game
 // reads them at start-up, and a ciphertext field for the encrypted store. A record that loads must save and
 // load again to the same record; a ciphertext that decrypts must encrypt and decrypt back to its text.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,40 +11,32 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "fuzz/FuzzSupport.h"
 #include "game/persistence/EncryptionString.h"
 #include "game/persistence/GD.h"
 #include "game/persistence/GDEnc.h"
 
 namespace {
-const std::filesystem::path& Root() {
-    static const std::filesystem::path root = [] {
-        // Saves sync to disk: in memory (/dev/shm) that costs nothing.
-        std::error_code ec;
-        auto base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                  : std::filesystem::temp_directory_path();
-        auto r = base / ("glorbit-fuzz-save-" + std::to_string(getpid()));
-        std::filesystem::create_directories(r);
-        eng::DataFolder::SetRoot(r);
-        eng::Log::SetEcho(false);
+void Setup() {
+    static const bool done = [] {
+        fuzz::Setup();
         // Fuzzing settings only, not the publisher's.
         const std::vector<uint8_t> salt = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
         if (!GDEnc::Configure("fuzz-password", salt)) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Root(), ec);
-        });
-        return r;
+        return true;
     }();
-    return root;
+    (void)done;
 }
 
 void Clear() {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(Root(), ec)) std::filesystem::remove_all(e, ec);
+    for (const auto& e : std::filesystem::directory_iterator(fuzz::DataRoot(), ec))
+        std::filesystem::remove_all(e, ec);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Setup();
     Clear();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (!eng::DataFolder::WriteText(GD::nameFileData, text)) std::abort();

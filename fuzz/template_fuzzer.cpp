@@ -9,8 +9,7 @@
 #include "fuzz/FuzzWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (eng::Log::SetEcho(false), true);
-    (void)quiet;
+    fuzz::Setup();
     eng::Json doc = eng::Json::parse(data, data + size, nullptr, false);
     if (doc.is_discarded()) return 0;
     eng::Templates::Register("fuzz", std::move(doc));

@@ -12,8 +12,7 @@
 #include "fuzz/FuzzWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (eng::Log::SetEcho(false), true);
-    (void)quiet;
+    fuzz::Setup();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     auto map = eng::TiledMap::Parse(text, "levels/fuzz.tmj", error);

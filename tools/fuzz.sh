@@ -32,7 +32,10 @@ export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 bin=build/fuzz/fuzz
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The targets' data folders (saves, analytics lines): in memory where possible, removed at the end.
+data=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
+export GLORBIT_FUZZ_DATA="$data"
+trap 'rm -rf "$work" "$data"' EXIT
 
 run_one() {
   local t="$1" log="$work/$1.log"
