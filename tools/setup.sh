@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libgles-dev libegl-dev
   libgl1-mesa-dri libegl-mesa0 libbox2d-dev libopenal-dev libsndfile1-dev libstb-dev libimgui-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tiled librsvg2-bin sox)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tiled librsvg2-bin sox clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

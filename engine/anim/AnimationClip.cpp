@@ -133,6 +133,17 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, st
     });
 }
 
+std::optional<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view file,
+                                                  std::string* error) {
+    const std::string rel(file);
+    auto j = ParseJson(text, rel, error);
+    if (!j) return std::nullopt;
+    std::string why;
+    auto clip = FromJson(*j, &why);
+    if (!clip) return Fail(error, rel + ": " + why);
+    return clip;
+}
+
 std::optional<AnimationClip> AnimationClip::Load(const std::filesystem::path& assetsDir,
                                                  std::string_view clipName, std::string* error) {
     std::string rel = "anim/" + std::string(clipName) + ".json";
@@ -141,12 +152,8 @@ std::optional<AnimationClip> AnimationClip::Load(const std::filesystem::path& as
     std::string why;
     auto text = ReadFileText(assetsDir / rel, &why);
     if (!text) return Fail(error, rel + ": cannot be read: " + why);
-    auto j = ParseJson(*text, rel, error);
-    if (!j) return std::nullopt;
-    why.clear();
-    auto clip = FromJson(*j, &why);
-    if (!clip) return Fail(error, rel + ": " + why);
-    clip->name = std::string(clipName);
+    auto clip = Parse(*text, rel, error);
+    if (clip) clip->name = std::string(clipName);
     return clip;
 }
 

@@ -82,9 +82,13 @@ public:
     // advance.
     template <class Fn>
     void EventsBetween(float from, float to, Fn&& fn) const;
+    static constexpr double kMaxLapsPerAdvance = 1000;
 
     // nullopt on bad data with `error` naming the field, e.g. "tracks[1].property: unknown property \"x\"".
     static std::optional<AnimationClip> FromJson(const nlohmann::json& j, std::string* error = nullptr);
+    // Parses clip text (unnamed); errors begin with `file`, which only names the text in them.
+    static std::optional<AnimationClip> Parse(std::string_view text, std::string_view file,
+                                              std::string* error = nullptr);
     // Reads <assetsDir>/anim/<clipName>.json; the clip's name is clipName. Names may use '/' for sub-folders
     // but cannot leave the anim folder. Errors begin with the file name.
     static std::optional<AnimationClip> Load(const std::filesystem::path& assetsDir,
@@ -103,11 +107,18 @@ void AnimationClip::EventsBetween(float from, float to, Fn&& fn) const {
             if (e.time >= lo && (e.time < to || (reachesEnd && e.time >= length))) fn(e);
         return;
     }
-    // Looping: each lap k shows event e at e.time + k * length.
-    long firstLap = static_cast<long>(std::floor(from / length)) - 1;
-    long lastLap = static_cast<long>(std::floor(to / length));
-    for (long lap = firstLap; lap <= lastLap; ++lap) {
-        float base = static_cast<float>(lap) * length;
+    // Looping: each lap k shows event e at e.time + k * length. An advance over more than kMaxLapsPerAdvance
+    // laps (a tiny length, a long stall) fires each event once instead. Laps are counted in double, so no
+    // lap number overflows.
+    const double len = length;
+    const double firstLap = std::floor(from / len) - 1, lastLap = std::floor(to / len);
+    if (!(lastLap - firstLap <= kMaxLapsPerAdvance)) {
+        for (const AnimationEvent& e : events) fn(e);
+        return;
+    }
+    const long laps = static_cast<long>(lastLap - firstLap);
+    for (long k = 0; k <= laps; ++k) {
+        float base = static_cast<float>((firstLap + static_cast<double>(k)) * len);
         for (const AnimationEvent& e : events) {
             float at = base + e.time;
             if (at >= from && at < to) fn(e);

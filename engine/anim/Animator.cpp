@@ -73,7 +73,7 @@ bool Animator::Play(const std::string& name) {
     ClipPtr clip = Resolve(name);
     if (!clip) return false;
     queue_.clear();
-    Start(std::move(clip));
+    StartClip(std::move(clip));
     return true;
 }
 
@@ -82,7 +82,7 @@ bool Animator::PlayQueued(const std::string& name) {
     if (!clip) return false;
     if (!IsPlaying()) {
         queue_.clear();
-        Start(std::move(clip));
+        StartClip(std::move(clip));
     } else {
         queue_.push_back(std::move(clip));
     }
@@ -125,7 +125,7 @@ void Animator::RemoveEventListener(int id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Animator::Start(ClipPtr clip) {
+void Animator::StartClip(ClipPtr clip) {
     ++generation_;
     clip_ = std::move(clip);
     clipName_ = clip_->name;
@@ -334,7 +334,7 @@ void Animator::Advance(float dt) {
         }
         ClipPtr next = std::move(queue_.front());
         queue_.pop_front();
-        Start(std::move(next));
+        StartClip(std::move(next));
         if (!(dt > 0)) return;
     }
 }

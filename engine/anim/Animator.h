@@ -81,7 +81,7 @@ private:
     using ClipPtr = std::shared_ptr<const AnimationClip>;
 
     ClipPtr Resolve(const std::string& name);
-    void Start(ClipPtr clip);
+    void StartClip(ClipPtr clip);
     void Bind();
     void Apply(float localTime);
     // Fires the clip's events in from..to; false when a handler replaced or stopped the clip.

@@ -24,7 +24,10 @@ struct Vertex2D {
     float u = 0, v = 0;  // texture coordinates, origin at the image's top-left
     uint8_t r = 255, g = 255, b = 255, a = 255;
     static Vertex2D Make(Vec2 p, Vec2 uv, Color c) {
-        auto q = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        // NaN (a gradient along a line whose length overflows) becomes 0; std::clamp would pass it through.
+        auto q = [](float f) {
+            return static_cast<uint8_t>((f > 0.0f ? std::min(f, 1.0f) : 0.0f) * 255.0f + 0.5f);
+        };
         return {p.x, p.y, uv.x, uv.y, q(c.r), q(c.g), q(c.b), q(c.a)};
     }
 };

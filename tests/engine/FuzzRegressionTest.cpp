@@ -1,0 +1,115 @@
+// Inputs the fuzz targets (fuzz/) found faults with, kept so the faults stay fixed.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/RenderTypes.h"
+
+namespace {
+
+struct Refused {
+    const char* text;
+    const char* error;  // a part of the one-line error
+};
+
+// Numbers beyond a double ("1e400") made the JSON reader throw out_of_range, which escaped the loaders.
+TEST(FuzzRegression, InputScriptRefusesNumbersBeyondADouble) {
+    const Refused cases[] = {
+        {R"([{"t": 1e400, "key": "back"}])", "replay.json: not valid JSON: number overflow"},
+        {R"([{"t": 0, "touch": [-1e400, 5]}])", "replay.json: not valid JSON: number overflow"},
+        {R"([{"t": 0, "key": "left", "hold": 1e400}])", "replay.json: not valid JSON: number overflow"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(eng::InputScript::Parse(c.text, "replay.json", &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(FuzzRegression, AnimationClipRefusesNumbersBeyondADouble) {
+    const Refused cases[] = {
+        {R"({"length": 1e400, "tracks": []})", "anim/hop.json: not valid JSON: number overflow"},
+        {R"({"tracks": [{"path": "", "property": "active", "keys": [[0, -1e999]]}]})",
+         "anim/hop.json: not valid JSON: number overflow"},
+        {R"({"tracks": [], "events": [{"time": 1e400, "name": "E"}]})",
+         "anim/hop.json: not valid JSON: number overflow"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(eng::AnimationClip::Parse(c.text, "anim/hop.json", &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+// A looping clip with a tiny length: the lap count of one advance overflowed a long (undefined) and the
+// loop would have run for ages. An advance over more than kMaxLapsPerAdvance laps now fires each event once.
+TEST(FuzzRegression, LoopingClipWithATinyLengthFiresBoundedEvents) {
+    struct Case {
+        const char* clip;
+        float from, to;
+        int atLeast, atMost;
+    };
+    const Case cases[] = {
+        {R"({"loop": true, "length": 1e-30, "tracks": [], "events": [{"time": 0, "name": "E"}]})", 0, 1, 1,
+         1},
+        {R"({"loop": true, "length": 0.001, "tracks": [], "events": [{"time": 0, "name": "E"}]})", 0.5f, 100,
+         1, 1},
+        {R"({"loop": true, "length": 1, "tracks": [], "events": [{"time": 0.5, "name": "E"}]})", 3e30f,
+         3.1e30f, 1, 1},
+        // Within the bound every lap still fires: laps 0, 1 and 2; 500 laps of 0.01 s.
+        {R"({"loop": true, "length": 1, "tracks": [], "events": [{"time": 0, "name": "E"}]})", 0, 2.5f, 3, 3},
+        {R"({"loop": true, "length": 0.01, "tracks": [], "events": [{"time": 0.005, "name": "E"}]})", 0, 5,
+         500, 500},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto clip = eng::AnimationClip::Parse(c.clip, "anim/loop.json", &error);
+        ASSERT_TRUE(clip) << error;
+        int fired = 0;
+        clip->EventsBetween(c.from, c.to, [&](const eng::AnimationEvent&) { ++fired; });
+        EXPECT_GE(fired, c.atLeast) << c.clip << " " << c.from << ".." << c.to;
+        EXPECT_LE(fired, c.atMost) << c.clip << " " << c.from << ".." << c.to;
+    }
+}
+
+// A line so long that its length overflowed gave NaN gradient colours, and NaN went through std::clamp into
+// a float-to-byte conversion (undefined). NaN colours now give 0.
+TEST(FuzzRegression, VertexColoursThatAreNotNumbersBecomeZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    eng::Vertex2D v = eng::Vertex2D::Make({0, 0}, {0, 0}, eng::Color{nan, 2.0f, -1.0f, 0.5f});
+    EXPECT_EQ(v.r, 0);
+    EXPECT_EQ(v.g, 255);
+    EXPECT_EQ(v.b, 0);
+    EXPECT_EQ(v.a, 128);
+}
+
+TEST(FuzzRegression, LineWhoseLengthOverflowsStillBuildsAndRenders) {
+    const char* kScenes[] = {
+        R"({"objects": [{"name": "L", "components": [{"type": "LineRenderer",
+            "positions": [[0, 0], [1, 0], [0, -3e33]], "startColor": "#FFFFFFFF", "endColor": "#000000FF"}]}]})",
+        R"({"objects": [{"name": "L", "components": [{"type": "LineRenderer", "loop": true,
+            "positions": [[-3e38, 0], [3e38, 0], [0, 3e38]]}]}]})",
+    };
+    eng::Log::SetEcho(false);
+    for (const char* text : kScenes) {
+        eng::World w;
+        eng::World::SetCurrent(&w);
+        std::string error;
+        EXPECT_TRUE(eng::SceneLoader::LoadDocument(w, eng::Json::parse(text), "scenes/line.json", &error))
+            << error;
+        for (int i = 0; i < 3; ++i) w.Frame(0.02f);
+        EXPECT_NE(w.Find("L"), nullptr);
+        eng::World::SetCurrent(nullptr);
+    }
+    eng::Log::SetEcho(true);
+}
+
+}  // namespace
