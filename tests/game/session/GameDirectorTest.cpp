@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/blob/Bubl.h"
+#include "game/blob/BulbDirector.h"
 #include "game/paint/ColorThemesManager.h"
 #include "game/services/GameServicesIDs.h"
 #include "tests/game/session/SessionTestFixture.h"
@@ -326,6 +327,21 @@ TEST_F(GameDirectorTest, AWorldFlipSqueezesTheViewThroughZeroIntoItsMirrorThenTu
     Run(0.5);
     EXPECT_EQ(cam->projectionMatrix(), anchor * eng::Mat4::Scale(1, -1, 1));
     EXPECT_FLOAT_EQ(eng::Physics2D::Of(*world).gravity().y, -gy);
+}
+
+TEST_F(GameDirectorTest, ThePortalPauseAndTheEndPointReachTheLevelsBlob) {
+    GameDirector* gd = StartLevel("level_1");
+    Frame();  // the level's blob starts
+    auto* blobs = world->FindObjectOfType<BulbDirector>();
+    ASSERT_NE(blobs, nullptr);
+    ASSERT_TRUE(blobs->current);
+    EXPECT_TRUE(blobs->enableMoving);
+    gd->AddGameSessionEvent(GameSessionEvent::BUBL_PUSH_IN_PORTAL);
+    EXPECT_FALSE(blobs->enableMoving);  // steering blocked for a moment
+    gd->AddGameSessionEvent(GameSessionEvent::BUBL_GET_END_POINT);
+    Run(0.5);
+    EXPECT_FALSE(blobs->current) << "the blob burst at the end point and was removed";
+    EXPECT_TRUE(gd->endScheduled());
 }
 
 }  // namespace
