@@ -86,8 +86,21 @@ std::vector<std::shared_ptr<Texture>> MakeTextures() {
 }
 constexpr int kMaskTextures = 4;  // masks use the first four (the checks' half-alpha texels are for colour)
 
-SortKey RandomKey(Random& r) {
-    return {r.Range(0, 3), r.Range(0, 6)};
+// How a random scene is drawn up.
+struct Profile {
+    int masks[2], sprites[2];  // [min, max)
+    int layers, orders;        // keys are {0..layers-1, 0..orders-1}
+    int maskSpan;              // a mask's range spans up to this many orders; 0: any two keys
+    bool halfFullScreen;       // half the sprites cover the whole target
+};
+// A handful of everything, overlapping a lot.
+constexpr Profile kSmall{{0, 7}, {1, 41}, 3, 6, 0, false};
+// More mask groups than stencil values, half of them reaching every mask: the stencil runs out and is
+// cleared mid-pass.
+constexpr Profile kCrowded{{1200, 1600}, {1500, 2000}, 2, 600, 3, true};
+
+SortKey RandomKey(Random& r, const Profile& pr) {
+    return {r.Range(0, pr.layers), r.Range(0, pr.orders)};
 }
 
 Affine2 RandomPlacement(Random& r, float minSize, float maxSize) {
@@ -97,17 +110,21 @@ Affine2 RandomPlacement(Random& r, float minSize, float maxSize) {
     return Affine2::TRS(c, rot, s);
 }
 
-Scene RandomScene(uint64_t seed) {
+Scene RandomScene(uint64_t seed, const Profile& pr = kSmall) {
     Random r(seed);
     Scene s;
-    int masks = r.Range(0, 7), sprites = r.Range(1, 41);
+    int masks = r.Range(pr.masks[0], pr.masks[1]), sprites = r.Range(pr.sprites[0], pr.sprites[1]);
     for (int i = 0; i < masks; ++i) {
         SceneMask m;
         m.tex = r.Range(0, kMaskTextures);
-        m.xf = RandomPlacement(r, 15, 110);
+        m.xf = RandomPlacement(r, 15, pr.halfFullScreen ? 40 : 110);
         const float cutoffs[] = {0.0f, 0.2f, 0.5f, 0.8f};
         m.cutoff = cutoffs[r.Range(0, 4)];
-        SortKey a = RandomKey(r), b = RandomKey(r);
+        SortKey a = RandomKey(r, pr), b = a;
+        if (pr.maskSpan > 0)
+            b.order += r.Range(0, pr.maskSpan + 1);
+        else
+            b = RandomKey(r, pr);
         m.back = std::min(a, b);
         m.front = std::max(a, b);
         s.masks.push_back(m);
@@ -115,7 +132,10 @@ Scene RandomScene(uint64_t seed) {
     for (int i = 0; i < sprites; ++i) {
         SceneSprite p;
         p.tex = r.Range(0, 5);
-        p.xf = RandomPlacement(r, 5, 120);
+        if (pr.halfFullScreen && r.Range(0, 2) == 0)
+            p.xf = Affine2::TRS({100, 100}, 0, {210, 210});
+        else
+            p.xf = RandomPlacement(r, 5, pr.halfFullScreen ? 40 : 120);
         if (r.Range(0, 4) == 0) p.uv = {0.25f, 0.25f, 0.5f, 0.5f};
         const float alphas[] = {1.0f, 1.0f, 0.5f, r.Range(0.0f, 1.0f)};
         p.tint = Color(r.Range(0.0f, 1.0f), r.Range(0.0f, 1.0f), r.Range(0.0f, 1.0f), alphas[r.Range(0, 4)]);
@@ -125,7 +145,7 @@ Scene RandomScene(uint64_t seed) {
         p.blend = blends[r.Range(0, 9)];
         const MI masks[] = {MI::None, MI::None, MI::VisibleInsideMask, MI::VisibleOutsideMask};
         p.mask = masks[r.Range(0, 4)];
-        p.key = RandomKey(r);
+        p.key = RandomKey(r, pr);
         s.sprites.push_back(p);
     }
     return s;
@@ -255,6 +275,13 @@ TEST(BatchPlannerPixelTest, RandomScenesStayWithinTheDrawCallBound) {
         batched += planned.DrawCalls() < reference.DrawCalls();
     }
     EXPECT_GT(batched, 1000);
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+        Scene s = RandomScene(seed, kCrowded);
+        BatchPlan planned = plans.Planned(s);
+        EXPECT_LE(planned.DrawCalls(), plans.DrawCallBound(s))
+            << "crowded seed " << seed << ": " << Describe(s);
+        EXPECT_GE(planned.StencilClears(), 2) << "crowded seed " << seed;
+    }
 }
 
 TEST(BatchPlannerPixelTest, RandomScenesMatchPaintersOrderExactly) {
@@ -274,15 +301,28 @@ TEST(BatchPlannerPixelTest, RandomScenesMatchPaintersOrderExactly) {
         dev->EndFrame();
         return f;
     };
-    // GLORBIT_BATCH_SEED=n replays one scene; GLORBIT_BATCH_SCENES=n runs n scenes (a soak).
-    uint64_t first = 1, count = 300;
+    // GLORBIT_BATCH_SEED=n replays one scene (with GLORBIT_BATCH_CROWDED=1 a crowded one);
+    // GLORBIT_BATCH_SCENES=n runs n small scenes (a soak).
+    struct Run {
+        uint64_t seed;
+        bool crowded;
+    };
+    std::vector<Run> runs;
+    uint64_t count = 300;
     if (const char* env = std::getenv("GLORBIT_BATCH_SCENES"))
         count = std::max<uint64_t>(1, std::strtoull(env, nullptr, 10));
-    if (const char* env = std::getenv("GLORBIT_BATCH_SEED"))
-        first = std::strtoull(env, nullptr, 10), count = 1;
-    int masked = 0, batchedBelowReference = 0, painted = 0;
-    for (uint64_t seed = first; seed < first + count; ++seed) {
-        Scene s = RandomScene(seed);
+    if (const char* env = std::getenv("GLORBIT_BATCH_SEED")) {
+        runs.push_back({std::strtoull(env, nullptr, 10), std::getenv("GLORBIT_BATCH_CROWDED") != nullptr});
+    } else {
+        for (uint64_t seed = 1; seed <= count; ++seed) runs.push_back({seed, false});
+        for (uint64_t seed = 1; seed <= 3; ++seed) runs.push_back({seed, true});
+    }
+    int small = 0, masked = 0, batchedBelowReference = 0, painted = 0;
+    for (const Run& run : runs) {
+        Scene s = RandomScene(run.seed, run.crowded ? kCrowded : kSmall);
+        std::string name = "seed " + std::to_string(run.seed) + (run.crowded ? " crowded" : "") +
+                           " (replay with GLORBIT_BATCH_SEED=" + std::to_string(run.seed) +
+                           (run.crowded ? " GLORBIT_BATCH_CROWDED=1" : "") + "): " + Describe(s);
         BatchPlan planned = plans.Planned(s), reference = plans.Reference(s);
         rtest::Frame got = render(planned), want = render(reference);
         ASSERT_EQ(got.px.size(), want.px.size());
@@ -291,22 +331,25 @@ TEST(BatchPlannerPixelTest, RandomScenesMatchPaintersOrderExactly) {
             if (!std::equal(&got.px[i], &got.px[i] + 4, &want.px[i]) && diff++ == 0) firstDiff = i / 4;
         int x = static_cast<int>(firstDiff % got.width),
             y = got.height - 1 - static_cast<int>(firstDiff / got.width);
-        ASSERT_EQ(diff, 0u) << "seed " << seed << " (replay with GLORBIT_BATCH_SEED=" << seed
-                            << "): " << Describe(s) << ", " << diff << " pixels differ, first at (" << x
-                            << ", " << y << "): got " << got.At(x, y) << ", painter's order gives "
-                            << want.At(x, y);
-        ASSERT_LE(planned.DrawCalls(), plans.DrawCallBound(s)) << "seed " << seed << ": " << Describe(s);
+        ASSERT_EQ(diff, 0u) << name << ", " << diff << " pixels differ, first at (" << x << ", " << y
+                            << "): got " << got.At(x, y) << ", painter's order gives " << want.At(x, y);
+        ASSERT_LE(planned.DrawCalls(), plans.DrawCallBound(s)) << name;
+        if (run.crowded) {
+            EXPECT_GE(planned.StencilClears(), 2) << name << ": the stencil values should have run out";
+            continue;
+        }
+        ++small;
         masked += planned.MaskWrites() > 0;
         // The frame is not one flat colour (the reference draws through the same submitter).
         painted += std::mismatch(got.px.begin() + 4, got.px.end(), got.px.begin()).first != got.px.end();
         batchedBelowReference += planned.DrawCalls() < reference.DrawCalls();
     }
-    if (count > 1) {
+    if (small > 1) {
         // The scenes must exercise what they claim to: paint in nearly all, masks in most, real batching
         // in many.
-        EXPECT_GT(painted, static_cast<int>(count) * 9 / 10);
-        EXPECT_GT(masked, static_cast<int>(count) / 2);
-        EXPECT_GT(batchedBelowReference, static_cast<int>(count) / 2);
+        EXPECT_GT(painted, small * 9 / 10);
+        EXPECT_GT(masked, small / 2);
+        EXPECT_GT(batchedBelowReference, small / 2);
     }
 }
 
