@@ -7,7 +7,7 @@
 
 #include <sstream>
 #include "engine/data/JsonNumbers.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 #include "engine/core/Math.h"
 #include "engine/platform/FileText.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/JsonNumbers.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 namespace eng {
 

@@ -328,7 +328,7 @@ void World::Frame(float dt) {
     RunStarts();                                                                                          // 3
     RunFixedSteps();                                                                                      // 4
     ForEachCallback(updaters_, [](Component* c) { CallComponent(*c, "Update", [&] { c->Update(); }); });  // 5
-    routines_.RunFrame(time_.time, time_.unscaledTime, time_.frameCount, time_.timeScale == 0.0f);        // 6
+    routines_.RunFrame(time_.time, time_.frameCount, time_.timeScale == 0.0f);                            // 6
     ForEachCallback(lateUpdaters_,
                     [](Component* c) { CallComponent(*c, "LateUpdate", [&] { c->LateUpdate(); }); });  // 7
     for (WorldSystem* s : systemOrder_) s->OnRender(*this);                                            // 8

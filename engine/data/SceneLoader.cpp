@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonNumbers.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 namespace eng {
 

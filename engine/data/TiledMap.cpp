@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/data/JsonNumbers.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 namespace eng {
 

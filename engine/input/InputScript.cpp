@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 #include "engine/data/JsonNumbers.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 #include "engine/platform/FileText.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 #include "engine/platform/FileText.h"
 
 namespace eng {
@@ -62,6 +62,11 @@ bool Settings::Merge(const nlohmann::json& overrides) {
     std::lock_guard<std::mutex> lock(mutex_);
     values_.update(overrides, /*merge_objects=*/true);
     return true;
+}
+
+void Settings::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_ = nlohmann::json::object();
 }
 
 const nlohmann::json* Settings::Find(std::string_view key) const {

@@ -23,6 +23,7 @@ public:
     bool MergeFile(const std::filesystem::path& file);
     // Merges an object over the current values; anything but an object is refused with a log line.
     bool Merge(const nlohmann::json& overrides);
+    void Clear();
 
     bool Has(std::string_view key) const;
     // Typed look-ups: a missing key answers the default quietly; a value of the wrong type answers the

@@ -39,6 +39,12 @@ void Trace::Close() {
     s.file = nullptr;
 }
 
+bool Trace::IsOpen() {
+    auto& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.file != nullptr;
+}
+
 void Trace::SetClock(Clock clock) {
     auto& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -15,6 +15,7 @@ public:
     // Opens (truncates) the trace file; false with a log line when it cannot be written.
     static bool Open(const std::string& path);
     static void Close();
+    static bool IsOpen();
     // The time written as "t" (the engine sets it to game time; 0 until set). It is called under the trace's
     // lock, so it must not write to the trace itself.
     static void SetClock(Clock clock);

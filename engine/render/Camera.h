@@ -50,6 +50,7 @@ public:
     // The projection in use: the replacement when one is set, else the orthographic one.
     Mat4 projectionMatrix() const;
     void SetProjectionOverride(const Mat4& projection) { override_ = projection; }
+    bool hasProjectionOverride() const { return override_.has_value(); }
     void ResetProjectionOverride() { override_.reset(); }
 
     // Screen points are pixels with the origin at the bottom-left; viewport points are 0..1 of this camera's

@@ -15,6 +15,7 @@ struct Mat4 {
     const float* data() const { return m.data(); }
     bool operator==(const Mat4&) const = default;
 
+    static Mat4 Identity() { return {}; }
     static Mat4 Ortho(float left, float right, float bottom, float top, float nearZ = -1, float farZ = 1) {
         Mat4 r;
         r.at(0, 0) = 2 / (right - left);

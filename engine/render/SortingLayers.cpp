@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 namespace eng {
 namespace {
@@ -87,6 +87,10 @@ int SortingLayers::ValueOf(std::string_view name) {
 
 uint32_t SortingLayers::Generation() {
     return Loaded().generation;
+}
+
+const std::vector<std::string>& SortingLayers::Names() {
+    return Loaded().names;
 }
 
 }  // namespace eng

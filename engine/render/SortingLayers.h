@@ -13,6 +13,8 @@ class SortingLayers {
 public:
     // The layer's value; an unknown name logs once and counts as "Default".
     static int ValueOf(std::string_view name);
+    // Names back to front.
+    static const std::vector<std::string>& Names();
     // Replaces the table ("Default" is added at the back if missing).
     static void Set(std::vector<std::string> backToFront);
     // Reads config/sorting_layers.json from the assets; false (one log line) when it is missing or bad.

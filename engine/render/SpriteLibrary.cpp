@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 #include "engine/render/SpriteAtlas.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 struct Music {
     std::string clip;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 struct Chapter {
     std::vector<std::string> levels;

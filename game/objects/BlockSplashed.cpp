@@ -1,7 +1,7 @@
 #include "game/objects/BlockSplashed.h"
 
 #include "engine/core/Object.h"
-#include "engine/core/Require.h"
+#include "engine/data/Require.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteMask.h"

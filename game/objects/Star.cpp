@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
-#include "engine/core/Require.h"
+#include "engine/data/Require.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/Collider2D.h"

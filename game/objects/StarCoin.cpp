@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/audio/SoundsDirector.h"
 #include "game/core/SessionEvents.h"
 #include "game/director/MainDirector.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Random.h"
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 eng::Color ColorTheme::GetRandColorSplash() {
     const int n = static_cast<int>(splashes.size());

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 class JsonHelper {
 public:

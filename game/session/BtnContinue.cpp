@@ -1,7 +1,7 @@
 #include "game/session/BtnContinue.h"
 
 #include "engine/core/Object.h"
-#include "engine/core/Require.h"
+#include "engine/data/Require.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Image.h"

@@ -100,7 +100,7 @@ TEST_F(ComponentExceptionTest, EachCallbackKindIsCaughtLoggedOnceAndDisablesOnly
         auto* thrower = ball->AddComponent<Thrower>(c.callback, &calls);
         for (int i = 0; i < 30; ++i) ASSERT_NO_THROW(RenderFrame());
         if (c.destroyThrower) {
-            Destroy(thrower);
+            world->Destroy(thrower);
             ASSERT_NO_THROW(RenderFrame());
         }
         const int updatesSoFar = ballWitness->updates;

@@ -1,4 +1,4 @@
-#include "engine/core/Require.h"
+#include "engine/data/Require.h"
 
 #include <gtest/gtest.h>
 

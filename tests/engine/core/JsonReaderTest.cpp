@@ -1,4 +1,4 @@
-#include "engine/data/JsonReader.h"
+#include "engine/core/JsonReader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
