@@ -7,6 +7,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace eng {
@@ -25,6 +26,7 @@ struct RoutineState {
     std::function<bool()> until;
     bool finished = false;
     RoutineScheduler* scheduler = nullptr;
+    std::string failure;  // what an exception said; the scheduler logs it with the owner's name
 };
 
 class Routine {
