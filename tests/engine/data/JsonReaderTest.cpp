@@ -141,6 +141,9 @@ TEST(JsonReaderTest, ParseNamesTheFileAndKeepsOrdinaryDocuments) {
          "invalid string: ill-formed UTF-8 byte; last read: '\"?'"},
         {"{", "f.json: not valid JSON: parse error at line 1, column 2: syntax error"},
         {Nested(eng::kMaxJsonDepth), ""},
+        // Brackets inside strings (also after an escaped quote) are text, not nesting.
+        {"[\"" + std::string(1000, '[') + "\"]", ""},
+        {"{\"a\\\"[[\": \"\\\\" + std::string(1000, '{') + "\"}", ""},
         {R"({"a": [1, 2.5, "x", true, null]})", ""},
         {"1.7976931348623157e308", ""},
     };
