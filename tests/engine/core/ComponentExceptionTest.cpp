@@ -195,3 +195,37 @@ TEST(RoutineExceptionTest, ARoutineThatThrowsEndsWithOneLineNamingItsOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene loader or a scene-loaded listener that throws: one line, and the next frames run as usual.
+TEST(SceneLoadExceptionTest, ALoaderOrListenerThatThrowsIsLoggedAndTheWorldGoesOn) {
+    World w;
+    LogCapture log;
+    bool loaderThrows = true;
+    w.SetSceneLoader([&](World&, const std::string& name) {
+        if (loaderThrows) throw std::runtime_error("disk on fire");
+        w.SetSceneName(name);
+        return true;
+    });
+    int heard = 0;
+    w.AddSceneLoadedListener([&](const std::string&) {
+        ++heard;
+        throw std::runtime_error("listener broke");
+    });
+    w.LoadScene("first");
+    ASSERT_NO_THROW(w.Frame(1 / 60.f));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"scene \"first\": disk on fire", "scene \"first\" was not loaded"}));
+    loaderThrows = false;
+    log.lines.clear();
+    w.LoadScene("second");
+    ASSERT_NO_THROW(w.Frame(1 / 60.f));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"scene \"second\": a scene-loaded listener threw (listener broke)"});
+    ASSERT_NO_THROW(w.Frame(1 / 60.f));
+    EXPECT_EQ(w.time().frameCount, 3u);
+}
+
+}  // namespace
