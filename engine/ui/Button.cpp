@@ -27,7 +27,8 @@ void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
     // A listener may add or remove listeners (or load a scene): run over a copy.
     auto copy = listeners_;
-    for (auto& [id, l] : copy) l();
+    // A click handler is this button's callback: one that throws is logged and the button disabled.
+    for (auto& [id, l] : copy) CallComponent(*this, "onClick", l);
 }
 
 Graphic* Button::graphic() const {

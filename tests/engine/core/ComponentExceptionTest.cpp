@@ -11,6 +11,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "tests/engine/LogCapture.h"
 #include "tests/engine/render/RenderWorldSupport.h"
 
@@ -226,6 +227,28 @@ TEST(SceneLoadExceptionTest, ALoaderOrListenerThatThrowsIsLoggedAndTheWorldGoesO
               std::vector<std::string>{"scene \"second\": a scene-loaded listener threw (listener broke)"});
     ASSERT_NO_THROW(w.Frame(1 / 60.f));
     EXPECT_EQ(w.time().frameCount, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A click handler is the button's callback: one that throws is logged and disables that button only; the
+// other handlers of the same press still run.
+TEST(ButtonExceptionTest, AThrowingClickHandlerDisablesItsButton) {
+    World w;
+    LogCapture log;
+    auto* b = w.CreateObject("play")->AddComponent<Button>();
+    int after = 0;
+    b->AddListener([] { throw std::runtime_error("no level"); });
+    b->AddListener([&] { ++after; });
+    ASSERT_NO_THROW(b->Press());
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(b->enabled());
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"play: Button.onClick threw (no level); the component is disabled"});
+    b->Press();
+    EXPECT_EQ(after, 1) << "a disabled button does not press";
 }
 
 }  // namespace
