@@ -29,7 +29,9 @@ std::string ComponentTypeName(const Component& c) {
     char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && plain ? plain : mangled;
     std::free(plain);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    // Namespaces go, template arguments stay: "eng::Pool<eng::Star>" is "Pool<eng::Star>".
+    const size_t args = name.find('<');
+    if (auto colon = name.rfind("::", args); colon != std::string::npos) name = name.substr(colon + 2);
     return name;
 }
 
