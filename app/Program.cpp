@@ -164,7 +164,13 @@ int RunProgram(const Options& o) {
             render->RequestScreenshot(o.screenshot);
             shotRequested = true;
         }
-        world.Frame(dt);
+        // Callbacks, routines and loaders catch their own exceptions; this is the last net for the rest.
+        try {
+            world.Frame(dt);
+        } catch (const std::exception& e) {
+            eng::Log::Error(std::string("frame ") + std::to_string(world.time().frameCount) +
+                            " cut short by an exception: " + e.what());
+        }
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;

@@ -19,7 +19,7 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& nameOrPath
     if (auto path = Assets::Find(nameOrPath))
         clip = AudioClip::Load(*path);
     else
-        Log::Warning("audio: no clip \"" + nameOrPath + "\"");
+        Log::Error("audio: no clip \"" + nameOrPath + "\"");
     byAsset_[nameOrPath] = clip;  // a missing clip is reported once
     return clip;
 }

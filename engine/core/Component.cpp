@@ -22,24 +22,24 @@ bool Component::IsDestroyed() const {
     return destroyed_ || pendingDestroy_ || !object_ || object_->IsDestroyed();
 }
 
-namespace {
 // The class name without its namespace, as scenes spell it ("Star", "Rigidbody2D").
-std::string TypeName(const Component& c) {
+std::string ComponentTypeName(const Component& c) {
     const char* mangled = typeid(c).name();
     int status = 0;
     char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && plain ? plain : mangled;
     std::free(plain);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    // Namespaces go, template arguments stay: "eng::Pool<eng::Star>" is "Pool<eng::Star>".
+    const size_t args = name.find('<');
+    if (auto colon = name.rfind("::", args); colon != std::string::npos) name = name.substr(colon + 2);
     return name;
 }
-}  // namespace
 
 void ComponentCallbackThrew(Component& c, const char* callback, const char* what) noexcept {
     try {
         if (!c.faulted_) {
             c.faulted_ = true;
-            std::string type = TypeName(c);
+            std::string type = ComponentTypeName(c);
             Log::Error(c.object_->name() + ": " + type + "." + callback + " threw (" + what +
                        "); the component is disabled");
         }

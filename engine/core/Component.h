@@ -97,6 +97,9 @@ private:
     friend void ComponentCallbackThrew(Component& c, const char* callback, const char* what) noexcept;
 };
 
+// The component's class name without its namespace ("Star", "Rigidbody2D").
+std::string ComponentTypeName(const Component& c);
+
 // An exception out of a component's callback: one error line naming the object, the component type and the
 // callback (only the first time for that component), and the component is disabled; the frame goes on.
 void ComponentCallbackThrew(Component& c, const char* callback, const char* what) noexcept;

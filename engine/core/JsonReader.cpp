@@ -39,19 +39,36 @@ std::string Short(double d) {
 
 }  // namespace
 
+// Nesting is checked on the text before parsing: the library's own depth hook (a parser callback) makes
+// parsing a hundred times slower.
+static bool NestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json ParseJsonOrThrow(std::string_view text, std::string_view file) {
     const std::string prefix = Join(file, "not valid JSON: ");
+    if (NestsDeeperThan(text, kMaxJsonDepth))
+        throw JsonLoadError(prefix + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
-        // Depth is checked as the parser opens each array or object, before the deep value exists.
-        Json::parser_callback_t depthCheck = [](int depth, Json::parse_event_t event, Json&) {
-            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-                depth >= kMaxJsonDepth)
-                throw JsonLoadError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-            return true;
-        };
-        return Json::parse(text.begin(), text.end(), depthCheck);
-    } catch (const JsonLoadError& e) {
-        throw JsonLoadError(prefix + e.what());
+        return Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
         // parse_error, out_of_range (a number too large for a double), type_error and anything else.
         throw JsonLoadError(prefix + WithoutTag(e.what()));

@@ -1,7 +1,7 @@
 #pragma once
 // Reading JSON from outside the program (scenes, maps, clips, scripts, settings, saves, remote values).
 // Bad data becomes one line "file: path: message", e.g.
-//   "level_1.json: objects[3].components.Star.speed: expected a number, found string"
+//   "anim/hop.json: tracks[0].keys[1][0]: expected a number, found string \"x\""
 // ParseJson turns every exception of the JSON library (syntax, a number too large for a double, nesting
 // deeper than kMaxJsonDepth, ...) into that line; JsonReader walks a parsed document and throws
 // JsonLoadError with it, to be caught once at the loader's entry point (ReadJson does that).
@@ -66,7 +66,7 @@ public:
     JsonReader operator[](std::string_view key) const;
     JsonReader operator[](size_t index) const;
 
-    // This value as a type; `what` overrides the message after the path.
+    // This value as a type, else Fail("expected ..., found <type> <value>").
     bool AsBool() const;
     int64_t AsInt(int64_t lo = std::numeric_limits<int64_t>::min(),
                   int64_t hi = std::numeric_limits<int64_t>::max()) const;

@@ -6,6 +6,7 @@
 // owner's object is destroyed or deactivated. Routines nest: `co_await Other();` runs Other to its end first.
 #include <coroutine>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace eng {
@@ -23,6 +24,7 @@ struct RoutineState {
     uint64_t sinceStep = 0;
     bool finished = false;
     RoutineScheduler* scheduler = nullptr;
+    std::string failure;  // what an exception said; the scheduler logs it with the owner's name
 };
 
 class Routine {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 
 namespace eng {
 
@@ -18,13 +20,18 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 
 void Routine::promise_type::unhandled_exception() noexcept {
     // One error policy: nothing escapes the frame loop; the routine ends here.
+    std::string message;
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error(std::string("routine stopped by an exception: ") + e.what());
+        message = std::string("routine stopped by an exception: ") + e.what();
     } catch (...) {
-        Log::Error("routine stopped by an unknown exception");
+        message = "routine stopped by an unknown exception";
     }
+    if (state)
+        state->failure = std::move(message);
+    else
+        Log::Error(message);
 }
 
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
@@ -65,6 +72,11 @@ void RoutineScheduler::Resume(Entry& e) {
     e.state.current.resume();
     --depth_;
     e.running = false;
+    if (!e.state.failure.empty()) {
+        Log::Error((e.owner ? e.owner->gameObject().name() + ": " + ComponentTypeName(*e.owner) + " " : "") +
+                   e.state.failure);
+        e.state.failure.clear();
+    }
     if (e.state.kind == WaitKind::None && !e.state.finished) {
         // Suspended on something that is not ours (a foreign awaitable): end it rather than leak it.
         e.state.finished = true;

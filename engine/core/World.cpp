@@ -249,7 +249,13 @@ void World::ApplyPendingScene() {
     pendingScene_.clear();
     bool ok = true;
     if (sceneLoader_) {
-        ok = sceneLoader_(*this, name);
+        // Loaders report bad data themselves; anything they throw still ends here, not in the frame loop.
+        try {
+            ok = sceneLoader_(*this, name);
+        } catch (const std::exception& e) {
+            Log::Error("scene \"" + name + "\": " + e.what());
+            ok = false;
+        }
     } else {
         ClearScene();
         sceneName_ = name;
@@ -259,7 +265,13 @@ void World::ApplyPendingScene() {
         return;
     }
     auto listeners = sceneListeners_;
-    for (auto& [id, l] : listeners) l(name);
+    for (auto& [id, l] : listeners) {
+        try {
+            l(name);
+        } catch (const std::exception& e) {
+            Log::Error("scene \"" + name + "\": a scene-loaded listener threw (" + e.what() + ")");
+        }
+    }
 }
 
 int World::AddSceneLoadedListener(std::function<void(const std::string&)> l) {

@@ -273,14 +273,22 @@ bool SceneLoader::LoadDocument(World& w, const Json& doc, const std::string& fil
     }
     Builder b(w, file);
     w.BeginBuild();
-    for (const Json& o : doc["objects"])
-        if (!b.Build(o, nullptr, b.root(), "", 0)) break;
-    bool ok = b.error().empty() && b.Resolve();
+    bool ok = false;
+    std::string why;
+    // A field reader that throws (a library type error, say) fails the load like bad data, never the frame.
+    try {
+        for (const Json& o : doc["objects"])
+            if (!b.Build(o, nullptr, b.root(), "", 0)) break;
+        ok = b.error().empty() && b.Resolve();
+        why = b.error();
+    } catch (const std::exception& e) {
+        why = file + ": " + e.what();
+    }
     if (!ok) {
         b.Undo();
         w.EndBuild();
-        Log::Error(b.error());
-        if (error) *error = b.error();
+        Log::Error(why);
+        if (error) *error = why;
         return false;
     }
     // The new objects stay while the old scene goes.
@@ -358,13 +366,21 @@ Object* Instantiate(const TemplateRef& t, Object* parent) {
     }
     Builder b(*w, "templates/" + t.name + ".json");
     w->BeginBuild();
-    Object* o = b.Build(Json{{"template", t.name}}, parent, b.root(), "", 0);
-    bool ok = o && b.error().empty() && b.Resolve();
+    Object* o = nullptr;
+    bool ok = false;
+    std::string why;
+    try {
+        o = b.Build(Json{{"template", t.name}}, parent, b.root(), "", 0);
+        ok = o && b.error().empty() && b.Resolve();
+        why = b.error();
+    } catch (const std::exception& e) {
+        why = "templates/" + t.name + ".json: " + e.what();
+    }
     if (!ok) {
         if (o) w->DestroyImmediate(o);
         b.Undo();
         w->EndBuild();
-        Log::Error(b.error());
+        Log::Error(why);
         return nullptr;
     }
     w->EndBuild();

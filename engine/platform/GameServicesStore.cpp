@@ -1,10 +1,13 @@
 #include "engine/platform/GameServicesStore.h"
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/JsonReader.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Trace.h"
 
@@ -23,13 +26,36 @@ void GameServicesStore::LoadState() {
     signedIn_ = false;
     scores_.clear();
     achievements_.clear();
-    auto text = DataFolder::ReadText(fileName_);
-    if (!text) return;
-    std::string error;
-    auto parsed = ParseJson(*text, fileName_, &error);
+    keepFile_ = false;
+    auto path = DataFolder::PathOf(fileName_);
+    if (!path) return;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(*path, ec).type() == std::filesystem::file_type::not_found) return;
+    std::string error, why;
+    auto text = ReadFileText(*path, &why);
+    std::optional<nlohmann::json> parsed;
+    if (!text)
+        error = fileName_ + " cannot be read (it " + why + ")";
+    else if ((parsed = ParseJson(*text, fileName_, &error)) && !parsed->is_object())
+        error = fileName_ + ": expected an object, " + JsonFound(*parsed);
     if (!parsed || !parsed->is_object()) {
-        Log::Error("game services: " + (parsed ? fileName_ + ": expected an object" : error) +
-                   "; starting fresh");
+        // Scores and achievements are the player's: keep the file for a look, never write over it unseen.
+        for (int n = 0; n < 1000; ++n) {
+            std::string aside = fileName_ + ".unreadable";
+            if (n > 0) {
+                aside += '.';
+                aside += std::to_string(n);
+            }
+            auto to = DataFolder::PathOf(aside);
+            if (!to || std::filesystem::exists(std::filesystem::symlink_status(*to, ec))) continue;
+            if (DataFolder::Rename(fileName_, aside)) {
+                Log::Error("game services: " + error + "; kept it as " + aside + " and starting fresh");
+                return;
+            }
+            break;
+        }
+        keepFile_ = true;
+        Log::Error("game services: " + error + " and could not be kept aside; starting fresh without saving");
         return;
     }
     const nlohmann::json& j = *parsed;
@@ -43,6 +69,7 @@ void GameServicesStore::LoadState() {
 }
 
 bool GameServicesStore::SaveLocked() const {
+    if (keepFile_) return false;
     nlohmann::ordered_json j;
     j["signed_in"] = signedIn_;
     j["leaderboards"] = nlohmann::ordered_json::object();

@@ -42,6 +42,8 @@ private:
     bool SaveLocked() const;
 
     std::string fileName_;
+    // The stored file could be neither read nor moved aside: never saved over in this run.
+    bool keepFile_ = false;
     MainThreadDispatcher& dispatcher_;
     mutable std::mutex mutex_;
     bool signedIn_ = false;

@@ -17,7 +17,8 @@ void Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return;
     // A listener may add listeners (or load a scene): run over a copy.
     auto copy = listeners_;
-    for (auto& l : copy) l();
+    // A click handler is this button's callback: one that throws is logged and the button disabled.
+    for (auto& l : copy) CallComponent(*this, "onClick", l);
 }
 
 Graphic* Button::graphic() const {

@@ -2,6 +2,7 @@
 // the component type and the callback, the component disabled, and the world and every other component go on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "tests/engine/LogCapture.h"
 #include "tests/engine/render/RenderWorldSupport.h"
 
@@ -140,6 +142,113 @@ TEST_F(ComponentExceptionTest, AFailingComponentIsNotCalledAgainUntilEnabledAgai
     for (int i = 0; i < 5; ++i) RenderFrame();
     EXPECT_EQ(calls["Update"], 2);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A routine that throws after `frames` frames, at once (0), or from a routine it awaits.
+class Blinker : public Component {
+public:
+    int blinks = 0;
+    Routine Throws(int frames) {
+        for (int i = 0; i < frames; ++i) co_await next_frame();
+        throw std::runtime_error("bulb gone");
+    }
+    Routine Outer() {
+        co_await next_frame();
+        co_await Throws(1);
+    }
+    Routine Blink() {
+        for (;;) {
+            ++blinks;
+            co_await next_frame();
+        }
+    }
+};
+
+// Routines end with one line naming their owner; the owner and its other routines go on.
+TEST(RoutineExceptionTest, ARoutineThatThrowsEndsWithOneLineNamingItsOwner) {
+    const struct {
+        const char* what;
+        std::function<Routine(Blinker&)> make;
+    } cases[] = {
+        {"at once", [](Blinker& b) { return b.Throws(0); }},
+        {"a few frames in", [](Blinker& b) { return b.Throws(3); }},
+        {"in an awaited routine", [](Blinker& b) { return b.Outer(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        LogCapture log;
+        auto* b = w.CreateObject("lamp")->AddComponent<Blinker>();
+        b->StartRoutine(b->Blink());
+        RoutineHandle h;
+        ASSERT_NO_THROW(h = b->StartRoutine(c.make(*b)));
+        for (int i = 0; i < 10; ++i) ASSERT_NO_THROW(w.Frame(1 / 60.f));
+        EXPECT_FALSE(w.routines().IsRunning(h));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], "lamp: Blinker routine stopped by an exception: bulb gone");
+        EXPECT_TRUE(b->enabled()) << "a routine's failure ends only that routine";
+        EXPECT_EQ(b->blinks, 11);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A scene loader or a scene-loaded listener that throws: one line, and the next frames run as usual.
+TEST(SceneLoadExceptionTest, ALoaderOrListenerThatThrowsIsLoggedAndTheWorldGoesOn) {
+    World w;
+    LogCapture log;
+    bool loaderThrows = true;
+    w.SetSceneLoader([&](World&, const std::string& name) {
+        if (loaderThrows) throw std::runtime_error("disk on fire");
+        w.SetSceneName(name);
+        return true;
+    });
+    int heard = 0;
+    w.AddSceneLoadedListener([&](const std::string&) {
+        ++heard;
+        throw std::runtime_error("listener broke");
+    });
+    w.LoadScene("first");
+    ASSERT_NO_THROW(w.Frame(1 / 60.f));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"scene \"first\": disk on fire", "scene \"first\" was not loaded"}));
+    loaderThrows = false;
+    log.lines.clear();
+    w.LoadScene("second");
+    ASSERT_NO_THROW(w.Frame(1 / 60.f));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"scene \"second\": a scene-loaded listener threw (listener broke)"});
+    ASSERT_NO_THROW(w.Frame(1 / 60.f));
+    EXPECT_EQ(w.time().frameCount, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A click handler is the button's callback: one that throws is logged and disables that button only; the
+// other handlers of the same press still run.
+TEST(ButtonExceptionTest, AThrowingClickHandlerDisablesItsButton) {
+    World w;
+    LogCapture log;
+    auto* b = w.CreateObject("play")->AddComponent<Button>();
+    int after = 0;
+    b->AddListener([] { throw std::runtime_error("no level"); });
+    b->AddListener([&] { ++after; });
+    ASSERT_NO_THROW(b->Press());
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(b->enabled());
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"play: Button.onClick threw (no level); the component is disabled"});
+    b->Press();
+    EXPECT_EQ(after, 1) << "a disabled button does not press";
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/data/TiledMap.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/FileText.h"
+#include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/RemoteConfigStore.h"
 #include "engine/platform/Settings.h"
 #include "game/persistence/JsonHelper.h"
@@ -136,6 +141,9 @@ TEST(JsonReaderTest, ParseNamesTheFileAndKeepsOrdinaryDocuments) {
          "invalid string: ill-formed UTF-8 byte; last read: '\"?'"},
         {"{", "f.json: not valid JSON: parse error at line 1, column 2: syntax error"},
         {Nested(eng::kMaxJsonDepth), ""},
+        // Brackets inside strings (also after an escaped quote) are text, not nesting.
+        {"[\"" + std::string(1000, '[') + "\"]", ""},
+        {"{\"a\\\"[[\": \"\\\\" + std::string(1000, '{') + "\"}", ""},
         {R"({"a": [1, 2.5, "x", true, null]})", ""},
         {"1.7976931348623157e308", ""},
     };
@@ -251,10 +259,40 @@ TEST(FileTextTest, ReadsOnlyRegularFilesWithinTheCap) {
     EXPECT_EQ(eng::ReadFileText(dir.path / "small.txt").value_or(""), "hello");
 }
 
-TEST(FileTextTest, AnInputScriptFromADeviceIsRefusedAtOnce) {
+// Every reader of outside files goes through ReadFileText: a device or a FIFO is refused at once (reading
+// /dev/zero would never end) with one line.
+TEST(FileTextTest, EveryOutsideFileReaderRefusesDevicesAtOnce) {
     std::string error;
     EXPECT_FALSE(eng::InputScript::Load("/dev/zero", &error));
     EXPECT_EQ(error, "/dev/zero: cannot be read: is not a regular file");
+    {
+        LogCapture log;
+        EXPECT_FALSE(eng::Settings::Instance().MergeFile("/dev/zero"));
+        EXPECT_EQ(log.lines,
+                  std::vector<std::string>{"settings: cannot read /dev/zero: is not a regular file"});
+    }
+    {
+        LogCapture log;
+        eng::MainThreadDispatcher dispatcher;
+        eng::RemoteConfigStore store({}, dispatcher);
+        std::optional<bool> result;
+        store.FetchAndActivateAsync("file:///dev/zero", [&](bool ok) { result = ok; });
+        for (int i = 0; i < 5000 && !result; ++i) {
+            dispatcher.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(result, std::optional<bool>(false));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("cannot read the file: it is not a regular file"), std::string::npos)
+            << log.lines[0];
+    }
+    {
+        TempDir dir;
+        eng::DataFolder::SetRoot(dir.path);
+        ASSERT_EQ(::mkfifo((dir.path / "GDB").c_str(), 0600), 0);
+        EXPECT_FALSE(eng::DataFolder::ReadText("GDB"));
+        eng::DataFolder::SetRoot(eng::DataFolder::DefaultRoot());
+    }
 }
 
 }  // namespace

@@ -75,6 +75,28 @@ struct TempAssets {
 
 }  // namespace
 
+// A field kind whose reader lets the JSON library throw (a missing member, a wrong type).
+struct Fragile {
+    int v = 0;
+};
+template <>
+struct eng::FieldTraits<Fragile> {
+    static constexpr const char* name = "fragile";
+    static std::string Read(const Json& j, Fragile& f, LoadContext&, Component&) {
+        f.v = j.at("v").get<int>();
+        return "";
+    }
+    static Json Write(const Fragile& f) { return Json{{"v", f.v}}; }
+};
+
+namespace {
+class Holder : public Component {
+public:
+    Fragile fragile;
+};
+REGISTER_COMPONENT(Holder, FIELD(fragile))
+}  // namespace
+
 TEST(SceneLoader, BuildsObjectsFieldsReferencesAndTemplatesBeforeAwake) {
     TempAssets assets;
     assets.Write("templates/runner.json", R"({"name":"Runner","components":[{"type":"Mover","speed":2}],
@@ -118,6 +140,31 @@ TEST(SceneLoader, BuildsObjectsFieldsReferencesAndTemplatesBeforeAwake) {
     ASSERT_NE(r2, nullptr);
     EXPECT_EQ(r2->GetComponent<Mover>()->awakeCalls, 1);
     EXPECT_FLOAT_EQ(r2->GetComponent<Mover>()->speed, 2);
+}
+
+TEST(SceneLoader, AnExceptionWhileBuildingFailsTheLoadWithOneLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"objects":[{"name":"A","components":[{"type":"Holder","fragile":{}}]}]})",
+         "scenes/bad.json: [json.exception.out_of_range.403] key 'v' not found"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Holder","fragile":{"v":"x"}}]}]})",
+         "scenes/bad.json: [json.exception.type_error.302] type must be number, but is string"},
+    };
+    for (const auto& [scene, line] : cases) {
+        TempAssets assets;
+        assets.Write("scenes/good.json", R"({"objects":[{"name":"Old"}]})");
+        assets.Write("scenes/bad.json", scene);
+        World w;
+        SceneLoader::Install(w);
+        ASSERT_TRUE(SceneLoader::Load(w, "good"));
+        Log::SetEcho(false);
+        std::string err;
+        EXPECT_FALSE(SceneLoader::Load(w, "bad", &err));
+        Object* kept = w.Find("Old");
+        Log::SetEcho(true);
+        EXPECT_EQ(err, line);
+        EXPECT_NE(kept, nullptr) << "the old scene stays";
+        EXPECT_EQ(w.Find("A"), nullptr) << "nothing of the broken scene is left";
+    }
 }
 
 TEST(SceneLoader, BrokenFilesFailWholeWithOneClearLine) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
@@ -67,15 +69,53 @@ TEST_F(GameServicesStoreTest, FailingSignInAndDamagedFile) {
     EXPECT_EQ(result, std::optional<bool>(false));
     EXPECT_FALSE(gs.IsSignedIn());
 
-    for (const char* text :
-         {"{not json", "[]", R"({"signed_in": "yes", "leaderboards": [1], "achievements": 3})"}) {
-        SCOPED_TRACE(text);
-        ASSERT_TRUE(eng::DataFolder::WriteText("gameservices.json", text));
+    // Unparsable or not an object: kept aside with one line. Wrong member types are read leniently.
+    const struct {
+        const char* text;
+        const char* keptAs;  // nullptr: read as it is
+    } cases[] = {
+        {"{not json", "gameservices.json.unreadable"},
+        {"[]", "gameservices.json.unreadable.1"},
+        {"[1e400]", "gameservices.json.unreadable.2"},
+        {R"({"signed_in": "yes", "leaderboards": [1], "achievements": 3})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(eng::DataFolder::WriteText("gameservices.json", c.text));
+        log.Clear();
         eng::GameServicesStore damaged("gameservices.json", dispatcher);
         damaged.LoadState();
         EXPECT_FALSE(damaged.IsSignedIn());
         EXPECT_TRUE(damaged.Achievements().empty());
+        if (!c.keptAs) continue;
+        EXPECT_EQ(eng::DataFolder::ReadText(c.keptAs).value_or(""), c.text);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Lines()[0].find(std::string("; kept it as ") + c.keptAs + " and starting fresh"),
+                  std::string::npos)
+            << log.Lines()[0];
     }
+}
+
+// A directory where the file belongs is moved aside too; when nothing can be moved it is never saved over.
+TEST_F(GameServicesStoreTest, AnUnreadableFileIsKeptAsideOrLeftAlone) {
+    std::filesystem::create_directory(dir.Path() / "gameservices.json");
+    eng::GameServicesStore gs("gameservices.json", dispatcher);
+    gs.LoadState();
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Lines()[0],
+              "game services: gameservices.json cannot be read (it is not a regular file); kept it as "
+              "gameservices.json.unreadable and starting fresh");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "gameservices.json.unreadable"));
+
+    std::filesystem::create_directory(dir.Path() / "gameservices.json");
+    for (int n = 1; n < 1000; ++n)
+        ASSERT_TRUE(eng::DataFolder::WriteText("gameservices.json.unreadable." + std::to_string(n), "x"));
+    log.Clear();
+    gs.LoadState();
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Lines()[0].find("could not be kept aside"), std::string::npos) << log.Lines()[0];
+    gs.SignIn([](bool) {});
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "gameservices.json")) << "never replaced";
 }
 
 }  // namespace
