@@ -2,12 +2,8 @@
 // A piece a component cannot work without: when the typed look-up found nothing, one error line names the
 // object, the component and what it needs, so a broken scene fails its load loudly instead of doing
 // nothing. Returns the look-up's result unchanged.
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -18,13 +14,7 @@ namespace eng {
 
 // The registered type name, or the class name for a component added in code.
 inline std::string ComponentName(const Component& c) {
-    if (c.type()) return c.type()->name;
-    int status = 0;
-    char* d = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && d ? d : typeid(c).name();
-    std::free(d);
-    if (name.rfind("eng::", 0) == 0) name.erase(0, 5);
-    return name;
+    return c.type() ? c.type()->name : ComponentTypeName(c);
 }
 
 inline void LogMissing(const Component& who, std::string_view need) {
