@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "engine/core/Object.h"
@@ -56,11 +57,14 @@ protected:
     void SetUp() override {
         PersistenceFixture::SetUp();
         eng::World::SetCurrent(&world);
+        savedLogEvent = ColorThemesManager::logEvent;
         ColorThemesManager::logEvent = [this](const std::string& e) { events.push_back(e); };
         ColorThemesManager::levelIndexColorTheme = [this] { return levelTheme; };
     }
     void TearDown() override {
         ColorThemesManager::levelIndexColorTheme = [] { return 1; };
+        // The hook holds this fixture: later tests in the same process must not call into it.
+        ColorThemesManager::logEvent = savedLogEvent;
         eng::World::SetCurrent(nullptr);
         PersistenceFixture::TearDown();
     }
@@ -71,6 +75,7 @@ protected:
     eng::World world;
     std::vector<std::string> events;
     int levelTheme = 1;
+    std::function<void(const std::string&)> savedLogEvent;
 };
 
 TEST_F(ColorThemesManagerTest, ShippedThemesLoadAndThemeZeroOpensOnStart) {
