@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
@@ -110,6 +111,29 @@ TEST(FuzzRegression, LineWhoseLengthOverflowsStillBuildsAndRenders) {
         eng::World::SetCurrent(nullptr);
     }
     eng::Log::SetEcho(true);
+}
+
+// Sampling a looping clip at an infinite time gave NaN from Repeat, and a curve evaluated at NaN read past
+// its last key (every comparison with NaN fails, so the search ran off the end).
+TEST(FuzzRegression, CurvesAndClipsTakeTimesThatAreNotNumbers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const eng::AnimationCurve curves[] = {
+        eng::AnimationCurve({{0, 1, 0, 0}}),
+        eng::AnimationCurve::Linear(0, 1, 2, 5),
+        eng::AnimationCurve({{-1, 3, 0, 0}, {0, 4, 0, 0}, {1, 6, 0, 0}}),
+    };
+    for (const auto& c : curves) EXPECT_EQ(c.Evaluate(nan), c.keys().front().value);
+
+    std::string error;
+    auto clip = eng::AnimationClip::Parse(
+        R"({"loop": true, "length": 2e37, "tracks": [{"path": "a/b", "property": "active", "keys": [[0, 1]]}],
+            "events": [{"time": 0, "name": "E"}]})",
+        "anim/long.json", &error);
+    ASSERT_TRUE(clip) << error;
+    for (float t : {inf, -inf, nan}) {
+        EXPECT_EQ(clip->LocalTime(t), 0.0f) << t;
+        clip->Sample(t, [&](const std::string&, eng::AnimProperty, float v) { EXPECT_EQ(v, 1.0f) << t; });
+    }
 }
 
 }  // namespace
