@@ -1,7 +1,10 @@
 // Inputs the fuzz targets (fuzz/) found faults with, kept so the faults stay fixed.
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/PolygonShapes.h"
 #include "engine/render/RenderTypes.h"
 
 namespace {
@@ -133,6 +137,30 @@ TEST(FuzzRegression, CurvesAndClipsTakeTimesThatAreNotNumbers) {
     for (float t : {inf, -inf, nan}) {
         EXPECT_EQ(clip->LocalTime(t), 0.0f) << t;
         clip->Sample(t, [&](const std::string&, eng::AnimProperty, float v) { EXPECT_EQ(v, 1.0f) << t; });
+    }
+}
+
+// A box collider moved 9e31 units out: Box2D's hull sums overflowed and it asserted (abort). Such pieces
+// are now refused before Box2D sees them; far but sane ones still build.
+TEST(FuzzRegression, PolygonPiecesBox2DCannotTakeAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<eng::Vec2> points;
+        bool built;
+    };
+    const Case cases[] = {
+        {{{-1, 8.9e31f}, {1, 8.9e31f}, {1, 8.9e31f + 0.5f}, {-1, 8.9e31f + 0.5f}}, false},
+        {{{-1e30f, -1e30f}, {1e30f, -1e30f}, {0, 1e30f}}, false},
+        {{{0, 0}, {1, 0}, {nan, 1}}, false},
+        {{{0, 0}, {inf, 0}, {0, 1}}, false},
+        {{{0, 0}, {1, 0}, {2, 0}}, false},  // a line, no area
+        {{{-1, -0.25f}, {1, -0.25f}, {1, 0.25f}, {-1, 0.25f}}, true},
+        {{{1e5f - 1, 1e5f}, {1e5f + 1, 1e5f}, {1e5f + 1, 1e5f + 0.5f}, {1e5f - 1, 1e5f + 0.5f}}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<b2Shape>> shapes;
+        EXPECT_EQ(eng::PolygonShapes::AppendConvex(c.points, shapes), c.built) << c.points[0].x;
+        EXPECT_EQ(shapes.size(), c.built ? 1u : 0u);
     }
 }
 
