@@ -1,10 +1,12 @@
 #include "engine/data/SceneLoader.h"
 
+#include <cmath>
 #include <deque>
 #include <map>
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonNumbers.h"
 
 namespace eng {
 
@@ -144,7 +146,9 @@ private:
         if (j.contains("rotation")) {
             const Json& r = j["rotation"];
             if (r.is_number()) {
-                t.SetLocalRotation(r.get<float>());
+                float deg = SafeFloat(r);
+                if (!std::isfinite(deg)) return Fail(here, "", "rotation", "expected a finite number"), false;
+                t.SetLocalRotation(deg);
             } else {
                 float f[3] = {0, 0, 0};
                 if (auto e = ReadFloats(r, f, 3, 3); !e.empty()) return Fail(here, "", "rotation", e), false;
@@ -154,7 +158,8 @@ private:
         if (j.contains("scale")) {
             const Json& s = j["scale"];
             if (s.is_number()) {
-                float v = s.get<float>();
+                float v = SafeFloat(s);
+                if (!std::isfinite(v)) return Fail(here, "", "scale", "expected a finite number"), false;
                 t.SetLocalScale(Vec3(v, v, 1));
             } else {
                 float f[3] = {1, 1, 1};

@@ -164,4 +164,29 @@ TEST(FuzzRegression, PolygonPiecesBox2DCannotTakeAreRefused) {
     }
 }
 
+// A rotation of 1e83 became an infinite angle, and Box2D asserted on the body made for the object's
+// collider (abort). Single-number rotations and scales beyond a float are now refused like the list forms.
+TEST(FuzzRegression, SceneRefusesRotationsAndScalesBeyondAFloat) {
+    const Refused cases[] = {
+        {R"({"objects": [{"name": "Wall", "rotation": 1e83, "components": [{"type": "BoxCollider2D"}]}]})",
+         "rotation"},
+        {R"({"objects": [{"name": "Wall", "rotation": -1e39}]})", "rotation"},
+        {R"({"objects": [{"name": "Wall", "scale": 1e39, "components": [{"type": "BoxCollider2D"}]}]})",
+         "scale"},
+    };
+    eng::Log::SetEcho(false);
+    for (const auto& c : cases) {
+        eng::World w;
+        eng::World::SetCurrent(&w);
+        std::string error;
+        EXPECT_FALSE(eng::SceneLoader::LoadDocument(w, eng::Json::parse(c.text), "scenes/wall.json", &error))
+            << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("expected a finite number"), std::string::npos) << error;
+        EXPECT_EQ(w.Find("Wall"), nullptr);
+        eng::World::SetCurrent(nullptr);
+    }
+    eng::Log::SetEcho(true);
+}
+
 }  // namespace
