@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the scene, template and Tiled targets: builds a scene document into a scratch world without a
-// window, as the level checker does, and runs a few frames of it.
+// window, as the level checker does, over a scene already there, and runs a few frames of it.
 #include <cstdlib>
 #include <string>
 
@@ -16,11 +16,16 @@ inline void BuildAndRun(const eng::Json& doc, const std::string& file) {
     {
         eng::World w;
         eng::World::SetCurrent(&w);
+        // A scene that is already there: a refused document must leave it as it was.
+        static const eng::Json base = eng::Json::parse(R"({"objects": [{"name": "fuzz-base"}]})");
         std::string error;
+        if (!eng::SceneLoader::LoadDocument(w, base, "scenes/fuzz-base.json", &error)) std::abort();
         if (eng::SceneLoader::LoadDocument(w, doc, file, &error)) {
             for (int i = 0; i < 3; ++i) w.Frame(0.02f);
-        } else if (error.empty()) {
-            std::abort();  // a refusal always says why
+        } else {
+            if (error.empty()) std::abort();  // a refusal always says why
+            auto roots = w.RootObjects();
+            if (roots.size() != 1 || roots[0]->name() != "fuzz-base") std::abort();
         }
         eng::World::SetCurrent(nullptr);
     }

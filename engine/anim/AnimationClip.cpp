@@ -75,7 +75,7 @@ std::optional<AnimProperty> AnimPropertyFromName(std::string_view name) {
 
 float AnimationClip::LocalTime(float time) const {
     if (std::isnan(time) || length <= 0.0f) return 0.0f;
-    if (loop) return Repeat(time, length);
+    if (loop) return std::isfinite(time) ? Repeat(time, length) : 0.0f;  // no lap holds infinity
     return std::clamp(time, 0.0f, length);
 }
 

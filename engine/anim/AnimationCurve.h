@@ -37,7 +37,7 @@ public:
     // S-shaped: flat tangents at both ends. Equal times give one key at (t0, v0).
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
-    // No keys: 0. Before the first key / after the last: that key's value.
+    // No keys: 0. Before the first key (or NaN) / after the last: that key's value.
     float Evaluate(float time) const;
 
     const std::vector<Keyframe>& keys() const { return keys_; }

@@ -1,15 +1,20 @@
 // Inputs the fuzz targets (fuzz/) found faults with, kept so the faults stay fixed.
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/PolygonShapes.h"
 #include "engine/render/RenderTypes.h"
 
 namespace {
@@ -107,6 +112,78 @@ TEST(FuzzRegression, LineWhoseLengthOverflowsStillBuildsAndRenders) {
             << error;
         for (int i = 0; i < 3; ++i) w.Frame(0.02f);
         EXPECT_NE(w.Find("L"), nullptr);
+        eng::World::SetCurrent(nullptr);
+    }
+    eng::Log::SetEcho(true);
+}
+
+// Sampling a looping clip at an infinite time gave NaN from Repeat, and a curve evaluated at NaN read past
+// its last key (every comparison with NaN fails, so the search ran off the end).
+TEST(FuzzRegression, CurvesAndClipsTakeTimesThatAreNotNumbers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const eng::AnimationCurve curves[] = {
+        eng::AnimationCurve({{0, 1, 0, 0}}),
+        eng::AnimationCurve::Linear(0, 1, 2, 5),
+        eng::AnimationCurve({{-1, 3, 0, 0}, {0, 4, 0, 0}, {1, 6, 0, 0}}),
+    };
+    for (const auto& c : curves) EXPECT_EQ(c.Evaluate(nan), c.keys().front().value);
+
+    std::string error;
+    auto clip = eng::AnimationClip::Parse(
+        R"({"loop": true, "length": 2e37, "tracks": [{"path": "a/b", "property": "active", "keys": [[0, 1]]}],
+            "events": [{"time": 0, "name": "E"}]})",
+        "anim/long.json", &error);
+    ASSERT_TRUE(clip) << error;
+    for (float t : {inf, -inf, nan}) {
+        EXPECT_EQ(clip->LocalTime(t), 0.0f) << t;
+        clip->Sample(t, [&](const std::string&, eng::AnimProperty, float v) { EXPECT_EQ(v, 1.0f) << t; });
+    }
+}
+
+// A box collider moved 9e31 units out: Box2D's hull sums overflowed and it asserted (abort). Such pieces
+// are now refused before Box2D sees them; far but sane ones still build.
+TEST(FuzzRegression, PolygonPiecesBox2DCannotTakeAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<eng::Vec2> points;
+        bool built;
+    };
+    const Case cases[] = {
+        {{{-1, 8.9e31f}, {1, 8.9e31f}, {1, 8.9e31f + 0.5f}, {-1, 8.9e31f + 0.5f}}, false},
+        {{{-1e30f, -1e30f}, {1e30f, -1e30f}, {0, 1e30f}}, false},
+        {{{0, 0}, {1, 0}, {nan, 1}}, false},
+        {{{0, 0}, {inf, 0}, {0, 1}}, false},
+        {{{0, 0}, {1, 0}, {2, 0}}, false},  // a line, no area
+        {{{-1, -0.25f}, {1, -0.25f}, {1, 0.25f}, {-1, 0.25f}}, true},
+        {{{1e5f - 1, 1e5f}, {1e5f + 1, 1e5f}, {1e5f + 1, 1e5f + 0.5f}, {1e5f - 1, 1e5f + 0.5f}}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<b2Shape>> shapes;
+        EXPECT_EQ(eng::PolygonShapes::AppendConvex(c.points, shapes), c.built) << c.points[0].x;
+        EXPECT_EQ(shapes.size(), c.built ? 1u : 0u);
+    }
+}
+
+// A rotation of 1e83 became an infinite angle, and Box2D asserted on the body made for the object's
+// collider (abort). Single-number rotations and scales beyond a float are now refused like the list forms.
+TEST(FuzzRegression, SceneRefusesRotationsAndScalesBeyondAFloat) {
+    const Refused cases[] = {
+        {R"({"objects": [{"name": "Wall", "rotation": 1e83, "components": [{"type": "BoxCollider2D"}]}]})",
+         "rotation"},
+        {R"({"objects": [{"name": "Wall", "rotation": -1e39}]})", "rotation"},
+        {R"({"objects": [{"name": "Wall", "scale": 1e39, "components": [{"type": "BoxCollider2D"}]}]})",
+         "scale"},
+    };
+    eng::Log::SetEcho(false);
+    for (const auto& c : cases) {
+        eng::World w;
+        eng::World::SetCurrent(&w);
+        std::string error;
+        EXPECT_FALSE(eng::SceneLoader::LoadDocument(w, eng::Json::parse(c.text), "scenes/wall.json", &error))
+            << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("expected a finite number"), std::string::npos) << error;
+        EXPECT_EQ(w.Find("Wall"), nullptr);
         eng::World::SetCurrent(nullptr);
     }
     eng::Log::SetEcho(true);

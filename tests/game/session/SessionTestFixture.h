@@ -1,7 +1,9 @@
 #pragma once
 // A level scene on the shared level template, with an application director over a catalogue of three
 // chapters of five levels ("level_1" .. "level_15"); level scenes loaded afterwards are empty.
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/data/SceneLoader.h"
 #include "game/objects/EndLevelPoint.h"
@@ -38,6 +40,13 @@ protected:
     void TearDown() override { GameTestFixture::TearDown(); }
 
     // Loads `levelId` as a level scene holding `objects` besides the level template, and runs one frame.
+    // A braced list of objects always means an array of them: `eng::Json x = {one}` is that one object under
+    // clang but an array of it under g++.
+    GameDirector* StartLevel(const std::string& levelId, std::initializer_list<eng::Json> objects) {
+        eng::Json list = eng::Json::array();
+        for (const auto& o : objects) list.push_back(o);
+        return StartLevel(levelId, std::move(list));
+    }
     GameDirector* StartLevel(const std::string& levelId, eng::Json objects = eng::Json::array()) {
         GD::Instance().id_current_level = levelId;
         eng::Json all = eng::Json::array();
