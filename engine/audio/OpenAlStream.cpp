@@ -30,6 +30,7 @@ OpenAlStream::OpenAlStream(std::shared_ptr<OpenAlContext> context, ALuint source
         buffers_.fill(0);
         failed_ = true;
     }
+    free_.assign(buffers_.begin(), buffers_.end());
     context_->AddStream(this);
 }
 
@@ -49,6 +50,7 @@ void OpenAlStream::UnqueueAll() {
     std::array<ALuint, kBuffers> ids{};
     if (queued > 0) alSourceUnqueueBuffers(source_, std::min<ALint>(queued, kBuffers), ids.data());
     alSourcei(source_, AL_BUFFER, 0);
+    free_.assign(buffers_.begin(), buffers_.end());
 }
 
 bool OpenAlStream::Fill(ALuint buffer) {
@@ -79,6 +81,7 @@ bool OpenAlStream::Fill(ALuint buffer) {
                  static_cast<ALsizei>(frames * clip_->Channels() * static_cast<int64_t>(sizeof(int16_t))),
                  clip_->SampleRate());
     alSourceQueueBuffers(source_, 1, &buffer);
+    free_.erase(std::find(free_.begin(), free_.end(), buffer));
     return true;
 }
 
@@ -97,7 +100,7 @@ void OpenAlStream::Start() {
         return;
     }
     bool any = false;
-    for (ALuint b : buffers_) any = Fill(b) || any;
+    for (int i = 0; i < kStartBuffers && !free_.empty(); ++i) any = Fill(free_.front()) || any;
     if (any)
         alSourcePlay(source_);
     else
@@ -137,9 +140,11 @@ void OpenAlStream::Pump() {
         alSourceUnqueueBuffers(source_, 1, &b);
         const auto index =
             static_cast<size_t>(std::find(buffers_.begin(), buffers_.end(), b) - buffers_.begin());
-        if (index < bufferFrames_.size()) framesDone_ += bufferFrames_[index];
-        Fill(b);
+        if (index >= bufferFrames_.size()) continue;
+        framesDone_ += bufferFrames_[index];
+        free_.push_back(b);
     }
+    if (!free_.empty()) Fill(free_.front());
     ALint state = AL_STOPPED, queued = 0;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);

@@ -1,6 +1,7 @@
 #pragma once
 // Plays a streamed clip on one OpenAL source: a few short buffers are decoded ahead and refilled once per
-// frame as the source finishes them, so no frame decodes more than a fraction of a second of sound.
+// frame as the source finishes them, at most one buffer a frame, so no frame decodes more than a quarter of
+// a second of sound (starting a track included).
 #include <AL/al.h>
 
 #include <array>
@@ -19,6 +20,8 @@ public:
     static constexpr int kBuffers = 4;
     // Each buffer holds this much sound, so about a second is queued ahead of the source.
     static constexpr double kBufferSeconds = 0.25;
+    // Decoded when a clip starts; the rest follow one a frame.
+    static constexpr int kStartBuffers = 1;
 
     // The source stays owned by its voice; the stream only queues buffers on it. A file that no longer opens
     // gives one log line and a stream that never plays.
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<AudioDecoder> decoder_;
     std::array<ALuint, kBuffers> buffers_{};
     std::array<int64_t, kBuffers> bufferFrames_{};
+    std::vector<ALuint> free_;  // buffers not queued on the source
     std::vector<int16_t> pcm_;
     int64_t framesPerBuffer_ = 0;
     int64_t framesDone_ = 0;  // frames of the buffers already played and unqueued since Start
