@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -10,18 +11,7 @@ namespace eng {
 OpenAlStream::OpenAlStream(std::shared_ptr<OpenAlContext> context, ALuint source,
                            std::shared_ptr<const AudioClip> clip)
     : context_(std::move(context)), source_(source), clip_(std::move(clip)) {
-    std::string error;
-    decoder_ = AudioDecoder::Open(clip_->StreamFile(), &error);
-    if (!decoder_ || decoder_->Channels() != clip_->Channels() ||
-        decoder_->SampleRate() != clip_->SampleRate()) {
-        Log::Error("audio: cannot stream clip '" + clip_->StreamFile().string() +
-                   "': " + (decoder_ ? "the file changed" : error));
-        decoder_.reset();
-        failed_ = true;
-        return;
-    }
     framesPerBuffer_ = std::max<int64_t>(1, std::llround(kBufferSeconds * clip_->SampleRate()));
-    pcm_.resize(static_cast<size_t>(framesPerBuffer_ * clip_->Channels()));
     context_->Bind();
     alGetError();
     alGenBuffers(kBuffers, buffers_.data());
@@ -35,11 +25,87 @@ OpenAlStream::OpenAlStream(std::shared_ptr<OpenAlContext> context, ALuint source
 }
 
 OpenAlStream::~OpenAlStream() {
+    Drain();  // the worker may still be using the decoder
     context_->RemoveStream(this);
-    if (failed_) return;
+    if (failed_ && buffers_[0] == 0) return;
     context_->Bind();
     UnqueueAll();
     alDeleteBuffers(kBuffers, buffers_.data());
+}
+
+OpenAlStream::Part OpenAlStream::Decode(Job job) {
+    Part part;
+    if (job.rewind && !job.decoder->Rewind()) {
+        part.error = "cannot rewind";
+        part.ended = true;
+        return part;
+    }
+    const int channels = job.decoder->Channels();
+    part.pcm.resize(static_cast<size_t>(job.frames * channels));
+    while (part.frames < job.frames) {
+        const int64_t got =
+            job.decoder->Read(part.pcm.data() + part.frames * channels, job.frames - part.frames);
+        if (got < 0) {
+            part.error = job.decoder->Error();
+            part.ended = true;
+            break;
+        }
+        part.frames += got;
+        if (got > 0) continue;
+        // The end of the file: start over when looping, otherwise this was the last part.
+        if (!job.loop || !job.decoder->Rewind()) {
+            part.ended = true;
+            break;
+        }
+    }
+    part.pcm.resize(static_cast<size_t>(part.frames * channels));
+    return part;
+}
+
+void OpenAlStream::Launch(bool rewind) {
+    if (!decoder_) {
+        // Opening reads the file's header pages: done on the worker with the first part.
+        const auto file = clip_->StreamFile();
+        const int channels = clip_->Channels(), rate = clip_->SampleRate();
+        const Job first{nullptr, framesPerBuffer_, loop_, false};
+        auto task = [this, file, channels, rate, first] {
+            std::string error;
+            decoder_ = AudioDecoder::Open(file, &error);
+            if (decoder_ && (decoder_->Channels() != channels || decoder_->SampleRate() != rate)) {
+                decoder_.reset();
+                error = "the file changed";
+            }
+            if (!decoder_) {
+                Part p;
+                p.error = error;
+                p.ended = true;
+                return p;
+            }
+            Job job = first;
+            job.decoder = decoder_.get();
+            return Decode(job);
+        };
+        try {
+            job_ = std::async(std::launch::async, task);
+        } catch (const std::system_error&) {
+            std::promise<Part> now;  // no thread to be had: decode here rather than go silent
+            now.set_value(task());
+            job_ = now.get_future();
+        }
+        return;
+    }
+    const Job job{decoder_.get(), framesPerBuffer_, loop_, rewind};
+    try {
+        job_ = std::async(std::launch::async, Decode, job);
+    } catch (const std::system_error&) {
+        std::promise<Part> now;
+        now.set_value(Decode(job));
+        job_ = now.get_future();
+    }
+}
+
+void OpenAlStream::Drain() {
+    if (job_.valid()) job_.get();
 }
 
 void OpenAlStream::UnqueueAll() {
@@ -53,40 +119,26 @@ void OpenAlStream::UnqueueAll() {
     free_.assign(buffers_.begin(), buffers_.end());
 }
 
-bool OpenAlStream::Fill(ALuint buffer) {
-    if (ended_) return false;
-    int64_t frames = 0;
-    while (frames < framesPerBuffer_) {
-        const int64_t got =
-            decoder_->Read(pcm_.data() + frames * clip_->Channels(), framesPerBuffer_ - frames);
-        if (got < 0) {
-            Log::Error("audio: cannot stream clip '" + clip_->StreamFile().string() +
-                       "': " + decoder_->Error());
-            ended_ = true;
-            break;
-        }
-        frames += got;
-        if (got > 0) continue;
-        // The end of the file: start over when looping, otherwise this was the last part.
-        if (!loop_ || !decoder_->Rewind()) {
-            ended_ = true;
-            break;
-        }
+void OpenAlStream::Queue(Part part) {
+    if (!part.error.empty()) {
+        Log::Error("audio: cannot stream clip '" + clip_->StreamFile().string() + "': " + part.error);
+        if (!decoder_) failed_ = true;  // the file did not open: it never will
     }
-    if (frames == 0) return false;
+    if (part.ended) ended_ = true;
+    if (part.frames == 0 || free_.empty()) return;
+    const ALuint buffer = free_.front();
+    free_.erase(free_.begin());
     const auto index =
         static_cast<size_t>(std::find(buffers_.begin(), buffers_.end(), buffer) - buffers_.begin());
-    bufferFrames_[index] = frames;
-    alBufferData(buffer, clip_->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_.data(),
-                 static_cast<ALsizei>(frames * clip_->Channels() * static_cast<int64_t>(sizeof(int16_t))),
-                 clip_->SampleRate());
+    bufferFrames_[index] = part.frames;
+    alBufferData(buffer, clip_->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, part.pcm.data(),
+                 static_cast<ALsizei>(part.pcm.size() * sizeof(int16_t)), clip_->SampleRate());
     alSourceQueueBuffers(source_, 1, &buffer);
-    free_.erase(std::find(free_.begin(), free_.end(), buffer));
-    return true;
 }
 
 void OpenAlStream::Start() {
     if (failed_) return;
+    Drain();
     context_->Bind();
     UnqueueAll();
     alSourcei(source_, AL_LOOPING, AL_FALSE);  // looping is done by rewinding the file, not the queue
@@ -94,17 +146,7 @@ void OpenAlStream::Start() {
     paused_ = false;
     ended_ = false;
     framesDone_ = 0;
-    if (!decoder_->Rewind()) {
-        Log::Error("audio: cannot rewind clip '" + clip_->StreamFile().string() + "'");
-        started_ = false;
-        return;
-    }
-    bool any = false;
-    for (int i = 0; i < kStartBuffers && !free_.empty(); ++i) any = Fill(free_.front()) || any;
-    if (any)
-        alSourcePlay(source_);
-    else
-        started_ = false;
+    Launch(true);
 }
 
 void OpenAlStream::Stop() {
@@ -127,7 +169,9 @@ void OpenAlStream::Resume() {
     if (!paused_) return;
     context_->Bind();
     paused_ = false;
-    alSourcePlay(source_);
+    ALint queued = 0;
+    alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+    if (queued > 0) alSourcePlay(source_);  // else Pump starts it with the first part
 }
 
 void OpenAlStream::Pump() {
@@ -144,25 +188,35 @@ void OpenAlStream::Pump() {
         framesDone_ += bufferFrames_[index];
         free_.push_back(b);
     }
-    if (!free_.empty()) Fill(free_.front());
+    if (job_.valid() && job_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        Queue(job_.get());
+    if (failed_) {
+        started_ = false;
+        return;
+    }
+    if (!job_.valid() && !ended_ && !free_.empty()) Launch(false);
+
     ALint state = AL_STOPPED, queued = 0;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
-    if (state == AL_STOPPED) {
+    if (state == AL_STOPPED || state == AL_INITIAL) {
         if (queued > 0)
-            alSourcePlay(source_);  // ran dry during a long frame: carry on from the refilled buffers
-        else
+            alSourcePlay(source_);  // the first part arrived, or the source ran dry during a long frame
+        else if (ended_ && !job_.valid())
             started_ = false;  // played to its end
     }
 }
 
 bool OpenAlStream::Active() const {
-    if (!started_) return false;
+    if (!started_ || failed_) return false;
     if (!ended_) return true;
     context_->Bind();
-    ALint state = AL_STOPPED;
+    ALint state = AL_STOPPED, queued = 0, processed = 0;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    return state != AL_STOPPED;
+    alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    // Stopped with nothing left to play: at the end (Pump has not noticed yet).
+    return state == AL_PLAYING || state == AL_PAUSED || queued > processed;
 }
 
 float OpenAlStream::Time() const {

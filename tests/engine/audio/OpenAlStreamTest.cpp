@@ -64,7 +64,8 @@ TEST(OpenAlStream, PlaysALongClipPastItsQueueToTheEnd) {
     EXPECT_EQ(Context(*device).BufferCount(), 0u);  // no whole-clip buffer
     voice->SetPitch(8.0f);                          // 3 s of clip in under half a second
     voice->Play();
-    EXPECT_TRUE(voice->IsPlaying());
+    EXPECT_TRUE(voice->IsPlaying());  // already, while the first part is decoded
+    EXPECT_EQ(voice->Time(), 0.0f);
 
     float latest = 0.0f;
     ASSERT_TRUE(PumpUntil(*device, [&] {
@@ -115,6 +116,7 @@ TEST(OpenAlStream, LoopsPauseResumeAndRunningDry) {
     // A long frame (no pumping) lets the queue run dry: the voice still counts as playing and carries on.
     voice->SetLoop(false);
     voice->Play();
+    ASSERT_TRUE(PumpUntil(*device, [&] { return voice->Time() > 0.0f; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(voice->IsPlaying());
     device->Update(0.3f);
@@ -139,7 +141,9 @@ TEST(OpenAlStream, AFileGoneBeforePlayingIsLoggedAndStaysSilent) {
     auto voice = device->CreateVoice();
     voice->SetClip(clip);
     voice->Play();
-    device->Update(0.1f);
+    // The file is opened on the worker: the failure shows once its result is collected.
+    ASSERT_TRUE(PumpUntil(*device, [&] { return !voice->IsPlaying(); }));
+    voice->Play();  // a stream whose file failed stays silent without a second line
     EXPECT_FALSE(voice->IsPlaying());
     EXPECT_EQ(voice->Time(), 0.0f);
     ASSERT_EQ(log.Count(Severity::Error), 1);
