@@ -63,45 +63,38 @@ OpenAlStream::Part OpenAlStream::Decode(Job job) {
 }
 
 void OpenAlStream::Launch(bool rewind) {
-    if (!decoder_) {
-        // Opening reads the file's header pages: done on the worker with the first part.
-        const auto file = clip_->StreamFile();
-        const int channels = clip_->Channels(), rate = clip_->SampleRate();
-        const Job first{nullptr, framesPerBuffer_, loop_, false};
-        auto task = [this, file, channels, rate, first] {
-            std::string error;
-            decoder_ = AudioDecoder::Open(file, &error);
-            if (decoder_ && (decoder_->Channels() != channels || decoder_->SampleRate() != rate)) {
-                decoder_.reset();
-                error = "the file changed";
-            }
-            if (!decoder_) {
-                Part p;
-                p.error = error;
-                p.ended = true;
-                return p;
-            }
-            Job job = first;
-            job.decoder = decoder_.get();
-            return Decode(job);
-        };
+    auto run = [this](auto task) {
         try {
-            job_ = std::async(std::launch::async, task);
+            job_ = std::async(std::launch::async, task);  // a copy: task is still whole if this throws
         } catch (const std::system_error&) {
             std::promise<Part> now;  // no thread to be had: decode here rather than go silent
             now.set_value(task());
             job_ = now.get_future();
         }
+    };
+    if (decoder_) {
+        run([job = Job{decoder_.get(), framesPerBuffer_, loop_, rewind}] { return Decode(job); });
         return;
     }
-    const Job job{decoder_.get(), framesPerBuffer_, loop_, rewind};
-    try {
-        job_ = std::async(std::launch::async, Decode, job);
-    } catch (const std::system_error&) {
-        std::promise<Part> now;
-        now.set_value(Decode(job));
-        job_ = now.get_future();
-    }
+    // Opening reads the file's header pages: done on the worker with the first part.
+    run([this, file = clip_->StreamFile(), channels = clip_->Channels(), rate = clip_->SampleRate(),
+         first = Job{nullptr, framesPerBuffer_, loop_, false}] {
+        std::string error;
+        decoder_ = AudioDecoder::Open(file, &error);
+        if (decoder_ && (decoder_->Channels() != channels || decoder_->SampleRate() != rate)) {
+            decoder_.reset();
+            error = "the file changed";
+        }
+        if (!decoder_) {
+            Part p;
+            p.error = error;
+            p.ended = true;
+            return p;
+        }
+        Job job = first;
+        job.decoder = decoder_.get();
+        return Decode(job);
+    });
 }
 
 void OpenAlStream::Drain() {
