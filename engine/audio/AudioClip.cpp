@@ -1,10 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
-#include <sndfile.h>
-
 #include <atomic>
 #include <cassert>
 
+#include "engine/audio/AudioDecoder.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -16,12 +15,42 @@ std::atomic<uint64_t> nextClipId{1};
 // Longer files are refused rather than filling memory: music tracks are a few minutes at most.
 constexpr int64_t kMaxSeconds = 20 * 60;
 
-struct SndFileCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
-};
-
 void LogLoadError(const std::filesystem::path& file, const std::string& what) {
     Log::Error("audio: cannot load clip '" + file.string() + "': " + what);
+}
+
+std::string TooLong() {
+    return "longer than " + std::to_string(kMaxSeconds) + " s";
+}
+
+std::shared_ptr<AudioClip> Decode(AudioDecoder& decoder, const std::filesystem::path& file,
+                                  std::string name) {
+    // Read in chunks rather than trusting the header's frame count for one big allocation.
+    const int channels = decoder.Channels();
+    const int64_t maxFrames = kMaxSeconds * decoder.SampleRate();
+    constexpr int64_t kChunkFrames = 4096;
+    std::vector<int16_t> samples;
+    int64_t frames = 0;
+    for (;;) {
+        samples.resize(static_cast<size_t>((frames + kChunkFrames) * channels));
+        const int64_t got = decoder.Read(samples.data() + frames * channels, kChunkFrames);
+        if (got < 0) {
+            LogLoadError(file, decoder.Error());
+            return nullptr;
+        }
+        frames += got;
+        if (frames > maxFrames) {
+            LogLoadError(file, TooLong());
+            return nullptr;
+        }
+        if (got < kChunkFrames) break;
+    }
+    samples.resize(static_cast<size_t>(frames * channels));
+    if (frames == 0) {
+        LogLoadError(file, "no audio frames");
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(std::move(name), std::move(samples), channels, decoder.SampleRate());
 }
 
 }  // namespace
@@ -31,9 +60,22 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channel
       samples_(std::move(samples)),
       channels_(channels),
       sampleRate_(sampleRate),
+      frames_(channels > 0 ? static_cast<int64_t>(samples_.size()) / channels : 0),
       id_(nextClipId.fetch_add(1)) {
     assert((channels_ == 1 || channels_ == 2) && sampleRate_ > 0);
     assert(samples_.size() % static_cast<size_t>(channels_) == 0);
+}
+
+AudioClip::AudioClip(std::string name, std::filesystem::path file, int channels, int sampleRate,
+                     int64_t frames)
+    : name_(std::move(name)),
+      streamFile_(std::move(file)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      frames_(frames),
+      id_(nextClipId.fetch_add(1)) {
+    assert((channels_ == 1 || channels_ == 2) && sampleRate_ > 0 && frames_ > 0);
+    assert(!streamFile_.empty());
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples,
@@ -48,58 +90,34 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, std::string name) {
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> sf(sf_open(file.c_str(), SFM_READ, &info));
-    if (!sf) {
-        LogLoadError(file, sf_strerror(nullptr));
+    std::string error;
+    auto decoder = AudioDecoder::Open(file, &error);
+    if (!decoder) {
+        LogLoadError(file, error);
         return nullptr;
     }
-    if (info.channels <= 0 || info.samplerate <= 0) {
-        LogLoadError(file, "bad format");
-        return nullptr;
-    }
-    const int sub = info.format & SF_FORMAT_SUBMASK;
-    if (sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE || sub == SF_FORMAT_VORBIS) {
-        // Float data may exceed [-1, 1]; let libsndfile scale and clip it into 16 bits.
-        sf_command(sf.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-        sf_command(sf.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    }
+    return Decode(*decoder, file, std::move(name));
+}
 
-    // Read in chunks rather than trusting the header's frame count for one big allocation.
-    const int inChannels = info.channels;
-    const int outChannels = inChannels <= 2 ? inChannels : 1;
-    const int64_t maxFrames = kMaxSeconds * info.samplerate;
-    constexpr sf_count_t kChunkFrames = 4096;
-    std::vector<int16_t> chunk(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(inChannels));
-    std::vector<int16_t> samples;
-    int64_t frames = 0;
-    for (;;) {
-        sf_count_t got = sf_readf_short(sf.get(), chunk.data(), kChunkFrames);
-        if (got <= 0) break;
-        frames += got;
-        if (frames > maxFrames) {
-            LogLoadError(file, "longer than " + std::to_string(kMaxSeconds) + " s");
-            return nullptr;
-        }
-        if (outChannels == inChannels) {
-            samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * inChannels);
-        } else {
-            for (sf_count_t f = 0; f < got; ++f) {
-                int sum = 0;
-                for (int c = 0; c < inChannels; ++c) sum += chunk[static_cast<size_t>(f * inChannels + c)];
-                samples.push_back(static_cast<int16_t>(sum / inChannels));
-            }
-        }
-    }
-    if (sf_error(sf.get()) != SF_ERR_NO_ERROR) {
-        LogLoadError(file, sf_strerror(sf.get()));
+std::shared_ptr<AudioClip> AudioClip::Open(const std::filesystem::path& file, float streamAboveSeconds) {
+    std::string error;
+    auto decoder = AudioDecoder::Open(file, &error);
+    if (!decoder) {
+        LogLoadError(file, error);
         return nullptr;
     }
-    if (frames == 0) {
-        LogLoadError(file, "no audio frames");
+    const int64_t frames = decoder->FrameCount();
+    const double seconds = static_cast<double>(frames) / decoder->SampleRate();
+    // A header without a usable length (streamed formats, damaged files) is decoded to find out.
+    const bool known = frames > 0 && frames < SF_COUNT_MAX;
+    if (!known || !(seconds > static_cast<double>(streamAboveSeconds)))
+        return Decode(*decoder, file, file.stem().string());
+    if (seconds > static_cast<double>(kMaxSeconds)) {
+        LogLoadError(file, TooLong());
         return nullptr;
     }
-    return std::make_shared<AudioClip>(std::move(name), std::move(samples), outChannels, info.samplerate);
+    return std::make_shared<AudioClip>(file.stem().string(), file, decoder->Channels(), decoder->SampleRate(),
+                                       frames);
 }
 
 }  // namespace eng

@@ -17,7 +17,7 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& nameOrPath
     if (auto it = byAsset_.find(nameOrPath); it != byAsset_.end()) return it->second;
     std::shared_ptr<const AudioClip> clip;
     if (auto path = Assets::Find(nameOrPath))
-        clip = AudioClip::Load(*path);
+        clip = AudioClip::Open(*path, kStreamAboveSeconds);
     else
         Log::Error("audio: no clip \"" + nameOrPath + "\"");
     byAsset_[nameOrPath] = clip;  // a missing clip is reported once

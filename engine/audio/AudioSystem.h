@@ -13,6 +13,10 @@ namespace eng {
 
 class AudioSystem : public WorldSystem {
 public:
+    // Asset files longer than this (music) are streamed while they play instead of decoded when loaded, so
+    // starting a track never holds up a frame and headless runs never decode one.
+    static constexpr float kStreamAboveSeconds = 5.0f;
+
     explicit AudioSystem(AudioDevice::Options options = {.headless = true});
 
     int order() const override { return 50; }
@@ -21,8 +25,8 @@ public:
     AudioDevice& Device() { return *device_; }
     // Clips added in code (tests, generated tones) are found here by name.
     AudioClipCache& Clips() { return clips_; }
-    // A clip by name (added to Clips) or by asset path ("sounds/click.wav"); loaded once. nullptr (logged
-    // once) when it cannot be found or read.
+    // A clip by name (added to Clips) or by asset path ("sounds/click.wav"); loaded once (long files only
+    // read as far as their header). nullptr (logged once) when it cannot be found or read.
     std::shared_ptr<const AudioClip> Clip(const std::string& nameOrPath);
 
     // The world's system, made (silent) on first use.

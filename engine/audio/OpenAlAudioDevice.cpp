@@ -29,6 +29,7 @@ std::unique_ptr<AudioVoice> OpenAlAudioDevice::CreateVoice() {
 
 void OpenAlAudioDevice::Update(float dtSeconds) {
     for (SilentAudioVoice* v : *overflow_) v->Advance(dtSeconds);
+    context_->PumpStreams();
     context_->ReleaseUnusedBuffers();
 }
 

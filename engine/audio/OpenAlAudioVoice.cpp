@@ -14,6 +14,7 @@ OpenAlAudioVoice::OpenAlAudioVoice(std::shared_ptr<OpenAlContext> context, ALuin
 }
 
 OpenAlAudioVoice::~OpenAlAudioVoice() {
+    stream_.reset();
     context_->Bind();
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
@@ -22,6 +23,10 @@ OpenAlAudioVoice::~OpenAlAudioVoice() {
 
 void OpenAlAudioVoice::Play() {
     context_->Bind();
+    if (stream_) {
+        if (HasPlayableClip()) stream_->Start();
+        return;
+    }
     // Rewind first: alSourcePlay alone would resume a paused source instead of starting over.
     alSourceRewind(source_);
     if (!HasPlayableClip()) return;
@@ -32,18 +37,29 @@ void OpenAlAudioVoice::Play() {
 
 void OpenAlAudioVoice::Stop() {
     context_->Bind();
-    alSourceStop(source_);
+    if (stream_)
+        stream_->Stop();
+    else
+        alSourceStop(source_);
 }
 
 void OpenAlAudioVoice::Pause() {
-    if (GetState() == State::Playing) alSourcePause(source_);
+    if (stream_)
+        stream_->Pause();
+    else if (GetState() == State::Playing)
+        alSourcePause(source_);
 }
 
 void OpenAlAudioVoice::Resume() {
-    if (GetState() == State::Paused) alSourcePlay(source_);
+    if (stream_)
+        stream_->Resume();
+    else if (GetState() == State::Paused)
+        alSourcePlay(source_);
 }
 
 AudioVoice::State OpenAlAudioVoice::GetState() const {
+    if (stream_)
+        return stream_->Paused() ? State::Paused : stream_->Active() ? State::Playing : State::Stopped;
     context_->Bind();
     ALint state = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
@@ -58,6 +74,7 @@ AudioVoice::State OpenAlAudioVoice::GetState() const {
 }
 
 float OpenAlAudioVoice::Time() const {
+    if (stream_) return stream_->Time();
     if (GetState() == State::Stopped) return 0.0f;
     ALfloat seconds = 0.0f;
     alGetSourcef(source_, AL_SEC_OFFSET, &seconds);
@@ -65,9 +82,18 @@ float OpenAlAudioVoice::Time() const {
 }
 
 void OpenAlAudioVoice::ApplyClip() {
+    stream_.reset();  // takes its buffers back off the source
+    context_->Bind();
+    if (Clip() && Clip()->IsStreamed()) {
+        alSourcei(source_, AL_BUFFER, 0);
+        stream_ = std::make_unique<OpenAlStream>(context_, source_, Clip());
+        ApplyLoop();
+        return;
+    }
     ALuint buffer = context_->BufferFor(Clip());
     context_->Bind();
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
+    ApplyLoop();
 }
 
 void OpenAlAudioVoice::ApplyVolume() {
@@ -82,7 +108,9 @@ void OpenAlAudioVoice::ApplyPitch() {
 
 void OpenAlAudioVoice::ApplyLoop() {
     context_->Bind();
-    alSourcei(source_, AL_LOOPING, Loop() ? AL_TRUE : AL_FALSE);
+    if (stream_) stream_->SetLoop(Loop());
+    // A streamed clip loops by rewinding its file; looping the source would replay its queue.
+    alSourcei(source_, AL_LOOPING, Loop() && !stream_ ? AL_TRUE : AL_FALSE);
 }
 
 }  // namespace eng

@@ -1,11 +1,13 @@
 #pragma once
-// A voice on OpenAL: one source, not positioned (the game's sound is not spatial).
+// A voice on OpenAL: one source, not positioned (the game's sound is not spatial). A decoded clip plays from
+// one shared buffer; a streamed clip through the voice's own stream of queued buffers.
 #include <AL/al.h>
 
 #include <memory>
 
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/OpenAlContext.h"
+#include "engine/audio/OpenAlStream.h"
 
 namespace eng {
 
@@ -31,6 +33,7 @@ protected:
 private:
     std::shared_ptr<OpenAlContext> context_;
     ALuint source_;
+    std::unique_ptr<OpenAlStream> stream_;
 };
 
 }  // namespace eng

@@ -1,6 +1,9 @@
 #include "engine/audio/OpenAlContext.h"
 
+#include <algorithm>
 #include <limits>
+
+#include "engine/audio/OpenAlStream.h"
 
 #include "engine/core/Log.h"
 
@@ -41,7 +44,7 @@ void OpenAlContext::Bind() const {
 }
 
 ALuint OpenAlContext::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
-    if (!clip || clip->FrameCount() == 0) return 0;
+    if (!clip || clip->FrameCount() == 0 || clip->IsStreamed()) return 0;
     if (auto it = buffers_.find(clip->Id()); it != buffers_.end()) return it->second.id;
 
     const auto bytes = clip->Samples().size() * sizeof(int16_t);
@@ -75,6 +78,22 @@ void OpenAlContext::ReleaseUnusedBuffers() {
             ++it;
         }
     }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void OpenAlContext::AddStream(OpenAlStream* stream) {
+    streams_.push_back(stream);
+}
+
+void OpenAlContext::RemoveStream(OpenAlStream* stream) {
+    streams_.erase(std::remove(streams_.begin(), streams_.end(), stream), streams_.end());
+}
+
+void OpenAlContext::PumpStreams() {
+    for (OpenAlStream* s : streams_) s->Pump();
 }
 
 }  // namespace eng

@@ -8,10 +8,13 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
 namespace eng {
+
+class OpenAlStream;
 
 class OpenAlContext {
 public:
@@ -30,6 +33,12 @@ public:
     void ReleaseUnusedBuffers();
     size_t BufferCount() const { return buffers_.size(); }
 
+    // Streams playing on this context's sources, refilled once per frame by PumpStreams().
+    void AddStream(OpenAlStream* stream);
+    void RemoveStream(OpenAlStream* stream);
+    void PumpStreams();
+    size_t StreamCount() const { return streams_.size(); }
+
     OpenAlContext(ALCdevice* device, ALCcontext* context);
 
 private:
@@ -41,6 +50,7 @@ private:
     ALCcontext* context_;
     std::string deviceName_;
     std::unordered_map<uint64_t, Buffer> buffers_;
+    std::vector<OpenAlStream*> streams_;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -46,6 +47,10 @@ void SoundsDirector::Start() {
         as_sounds.push_back(gameObject().AddComponent<eng::AudioSource>()->ref<eng::AudioSource>());
     as_music = gameObject().AddComponent<eng::AudioSource>()->ref<eng::AudioSource>();
     as_music->SetVolume(volume_music * music_current.volume);
+    // Read the tracks' headers now, while the scene loads, so a track starting mid-play only starts its
+    // stream.
+    auto& audio = eng::AudioSystem::Of(world());
+    for (const Music& m : musics) audio.Clip(m.clip);
     DobComponentExtension::InvokeDelayed(
         this, [this] { startMusic(); }, 1.2f);
 }

@@ -118,12 +118,69 @@ TEST(AudioClip, BadFilesFailWithOneLogLine) {
         dir.Path(),  // a folder
     };
     for (const auto& f : files) {
-        SCOPED_TRACE(f.string());
+        for (bool open : {false, true}) {
+            SCOPED_TRACE(f.string() + (open ? " (open)" : " (load)"));
+            LogCatcher log;
+            EXPECT_EQ(open ? AudioClip::Open(f, 0.0f) : AudioClip::Load(f), nullptr);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0].severity, Severity::Error);
+            EXPECT_NE(log.lines[0].message.find(f.string()), std::string::npos) << log.lines[0].message;
+        }
+    }
+}
+
+TEST(AudioClip, FloatDataIsClippedNotScaledToItsPeak) {
+    // A quiet file stays quiet (no peak normalisation) and samples beyond full scale are clipped.
+    ScratchDir dir("float");
+    const std::vector<float> data = {0.25f, -0.25f, 0.5f, 1.5f, -1.5f, 0.0f};
+    for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE}) {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(WriteSoundFile(dir.Path() / "f.wav", format, 1, 8000, data));
+        auto clip = AudioClip::Load(dir.Path() / "f.wav");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->Samples(), (std::vector<int16_t>{8192, -8192, 16384, 32767, -32768, 0}));
+    }
+}
+
+TEST(AudioClip, OpenStreamsLongFilesFromTheirHeaderAndDecodesShortOnes) {
+    struct Case {
+        const char* file;
+        int format, channels, rate, frames;
+        float streamAbove;
+        bool streamed;
+        int expectChannels;
+    };
+    const Case cases[] = {
+        {"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, 48000, 5.0f, true, 2},
+        {"long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 48000, 5.0f, true, 1},
+        {"quad.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 8000, 8000, 0.5f, true, 1},
+        {"short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000, 5.0f, false, 1},
+        {"just.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 8000, 1.0f, false, 1},  // not longer
+    };
+    ScratchDir dir("open");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto data = Ramp(static_cast<size_t>(c.frames * c.channels));
+        ASSERT_TRUE(WriteSoundFile(dir.Path() / c.file, c.format, c.channels, c.rate, data));
         LogCatcher log;
-        EXPECT_EQ(AudioClip::Load(f), nullptr);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].severity, Severity::Error);
-        EXPECT_NE(log.lines[0].message.find(f.string()), std::string::npos) << log.lines[0].message;
+        auto clip = AudioClip::Open(dir.Path() / c.file, c.streamAbove);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_EQ(clip->IsStreamed(), c.streamed);
+        EXPECT_EQ(clip->Name(), std::filesystem::path(c.file).stem().string());
+        EXPECT_EQ(clip->Channels(), c.expectChannels);
+        EXPECT_EQ(clip->SampleRate(), c.rate);
+        EXPECT_EQ(clip->FrameCount(), c.frames);
+        // A streamed clip holds no samples; its header length matches what decoding finds.
+        auto whole = AudioClip::Load(dir.Path() / c.file);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->FrameCount(), clip->FrameCount());
+        if (c.streamed) {
+            EXPECT_TRUE(clip->Samples().empty());
+            EXPECT_EQ(clip->StreamFile(), dir.Path() / c.file);
+        } else {
+            EXPECT_EQ(clip->Samples(), whole->Samples());
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "tests/engine/audio/AudioTestUtil.h"
 
 namespace {
 
@@ -51,6 +53,41 @@ TEST_F(AudioSourceTest, PlayOnAwakeFromDataAndStopOnDisable) {
     EXPECT_TRUE(s->isPlaying());
     o->SetActive(false);
     EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, LongAssetFilesStreamAndPlayHeadlessFromTheirHeaderLength) {
+    audio_test::ScratchDir dir("source_assets");
+    std::filesystem::create_directories(dir.Path() / "sounds");
+    struct RootsBack {
+        std::vector<std::filesystem::path> saved = eng::Assets::Roots();
+        ~RootsBack() { eng::Assets::SetRoots(saved); }
+    } back;
+    eng::Assets::SetRoots({dir.Path()});
+    struct Case {
+        const char* file;
+        float seconds;
+        bool streamed;
+    };
+    const float limit = eng::AudioSystem::kStreamAboveSeconds;
+    for (const Case& c :
+         {Case{"sounds/long.wav", limit + 1, true}, Case{"sounds/short.wav", limit - 1, false}}) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(
+            audio_test::WriteSoundFile(dir.Path() / c.file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000,
+                                       std::vector<float>(static_cast<size_t>(8000 * c.seconds), 0.1f)));
+        auto* s = w.CreateObject("o")->AddComponent<eng::AudioSource>();
+        s->SetClip(c.file);
+        auto clip = eng::AudioSystem::Of(w).Clip(c.file);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->IsStreamed(), c.streamed);
+        EXPECT_FLOAT_EQ(s->clipLength(), c.seconds);
+        s->Play();
+        const int frames = static_cast<int>(c.seconds * 60);
+        for (int i = 0; i < frames - 6; ++i) w.Frame(1.0f / 60);
+        EXPECT_TRUE(s->isPlaying());
+        for (int i = 0; i < 12; ++i) w.Frame(1.0f / 60);
+        EXPECT_FALSE(s->isPlaying());
+    }
 }
 
 TEST_F(AudioSourceTest, MissingClipPlaysNothingAndIsReportedOnce) {

@@ -217,6 +217,20 @@ TEST_F(SoundsDirectorTest, ShippedTemplateFindsItsClips) {
     EXPECT_TRUE(sd->as_music->isPlaying());
     EXPECT_GT(sd->as_music->clipLength(), 5.0f);
     EXPECT_EQ(Logged("audio: no clip"), 0);
+    // Tracks are streamed: headless, their length comes from the header and nothing is decoded. Effects are
+    // decoded whole.
+    auto& audio = eng::AudioSystem::Of(*world);
+    for (const Music& m : sd->musics) {
+        SCOPED_TRACE(m.clip);
+        auto track = audio.Clip(m.clip);
+        ASSERT_TRUE(track);
+        EXPECT_TRUE(track->IsStreamed());
+        EXPECT_TRUE(track->Samples().empty());
+    }
+    EXPECT_FLOAT_EQ(sd->as_music->clipLength(), audio.Clip(sd->musics[0].clip)->Length());
+    auto click = audio.Clip(sd->c_click);
+    ASSERT_TRUE(click);
+    EXPECT_FALSE(click->IsStreamed());
 }
 
 }  // namespace
