@@ -126,12 +126,19 @@ std::optional<SpriteAtlas::Built> SpriteAtlas::ReadTable(const nlohmann::json& t
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    auto isInt = [](const nlohmann::json& j, const char* key) {
-        return j.is_object() && j.contains(key) && j[key].is_number_integer();
+    // Whole numbers of page size at most, so that no sum below can overflow.
+    auto small = [](const nlohmann::json& v) {
+        if (!v.is_number_integer()) return false;
+        auto n = v.get<int64_t>();
+        return n >= -1 && n <= 4 * kMaxPageSize &&
+               (v.is_number_unsigned() ? v.get<uint64_t>() <= 4u * kMaxPageSize : true);
     };
-    auto size = [](const nlohmann::json& j) -> std::optional<PixelSize> {
+    auto isInt = [&](const nlohmann::json& j, const char* key) {
+        return j.is_object() && j.contains(key) && small(j[key]);
+    };
+    auto size = [&](const nlohmann::json& j) -> std::optional<PixelSize> {
         if (!j.is_object() || !j.contains("size") || !j["size"].is_array() || j["size"].size() != 2 ||
-            !j["size"][0].is_number_integer() || !j["size"][1].is_number_integer())
+            !small(j["size"][0]) || !small(j["size"][1]))
             return std::nullopt;
         return PixelSize{j["size"][0].get<int>(), j["size"][1].get<int>()};
     };

@@ -147,6 +147,8 @@ TEST(SpriteAtlasTable, ReadsBackWhatThePackerWroteAndRefusesTablesThatDoNotFit) 
         {"a page it does not have", [](J& t, Ims&) { t["images"]["sprites/a.png"]["page"] = 5; }, "no such"},
         {"a place that is not a number", [](J& t, Ims&) { t["images"]["sprites/b.png"]["x"] = "left"; },
          "no place"},
+        {"a place past any page", [](J& t, Ims&) { t["images"]["sprites/b.png"]["x"] = 2147483640; },
+         "no place"},
         {"a cell off its page",
          [](J& t, Ims&) { t["images"]["sprites/b.png"]["x"] = t["pages"][0]["size"][0].get<int>() - 4; },
          "outside"},
