@@ -5,7 +5,6 @@
 // BUILD_ASSETS/atlas/<group>.json (the table) and atlas/<group>_<i>.tga (the pages). Pages are uncompressed
 // TGA: they live in the build folder only, and reading one is a copy rather than an inflate.
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -41,8 +40,7 @@ bool WriteText(const fs::path& path, const std::string& text) {
 bool WritePage(const fs::path& path, eng::PixelSize size, const std::vector<uint8_t>& px) {
     fs::path tmp = path;
     tmp += ".tmp";
-    stbi_write_tga_with_rle = 0;
-    if (!stbi_write_tga(tmp.string().c_str(), size.width, size.height, 4, px.data())) return false;
+    if (!eng::SpriteAtlas::WritePageImage(tmp.string(), size, px)) return false;
     std::error_code ec;
     fs::rename(tmp, path, ec);
     return !ec;

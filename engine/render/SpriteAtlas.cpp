@@ -3,6 +3,8 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <numeric>
 
 #include "engine/core/Log.h"
@@ -188,8 +190,70 @@ SpriteAtlas::SpriteAtlas(std::vector<Image> images, Built built, int padding)
     missing_.assign(images_.size(), 0);
 }
 
+namespace {
+
+// An 18-byte TGA header: no id, no colour map, type 2 (true colour), 32 bits, 8 of alpha, origin top-left.
+std::array<uint8_t, 18> PageHeader(PixelSize size) {
+    auto lo = [](int v) { return static_cast<uint8_t>(v & 0xff); };
+    auto hi = [](int v) { return static_cast<uint8_t>((v >> 8) & 0xff); };
+    return {0,
+            0,
+            2,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            lo(size.width),
+            hi(size.width),
+            lo(size.height),
+            hi(size.height),
+            32,
+            0x28};
+}
+
+void SwapRedBlue(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) std::swap(px[i], px[i + 2]);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SpriteAtlas::ReadPageImage(const std::string& path, PixelSize size) {
+    if (size.width <= 0 || size.height <= 0 || size.width > kMaxPageSize || size.height > kMaxPageSize)
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    std::array<uint8_t, 18> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) || head != PageHeader(size)) return {};
+    std::vector<uint8_t> px(static_cast<size_t>(size.width) * size.height * 4);
+    if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()))) return {};
+    SwapRedBlue(px);  // TGA keeps blue first
+    return px;
+}
+
+bool SpriteAtlas::WritePageImage(const std::string& path, PixelSize size, const std::vector<uint8_t>& rgba) {
+    if (rgba.size() != static_cast<size_t>(size.width) * size.height * 4) return false;
+    std::vector<uint8_t> bgra = rgba;
+    SwapRedBlue(bgra);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    auto head = PageHeader(size);
+    out.write(reinterpret_cast<const char*>(head.data()), head.size());
+    out.write(reinterpret_cast<const char*>(bgra.data()), static_cast<std::streamsize>(bgra.size()));
+    return static_cast<bool>(out);
+}
+
 bool SpriteAtlas::LoadBuilt(Page& pg) {
     auto path = Assets::Find(pg.image);
+    if (path) {
+        std::vector<uint8_t> px = ReadPageImage(path->string(), pg.size);
+        if (!px.empty()) {
+            pg.texture = Texture::FromPixels(pg.size.width, pg.size.height, px.data());
+            return true;
+        }
+    }
     int w = 0, h = 0, n = 0;
     stbi_uc* data = path ? stbi_load(path->string().c_str(), &w, &h, &n, 4) : nullptr;
     if (data && w == pg.size.width && h == pg.size.height)

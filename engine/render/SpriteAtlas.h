@@ -72,6 +72,11 @@ public:
     static std::optional<Built> ReadTable(const nlohmann::json& table, std::span<const Image> images,
                                           std::string* why, int padding = kPadding);
     SpriteAtlas(std::vector<Image> images, Built built, int padding = kPadding);
+    // A page image as the packer writes it: uncompressed 32-bit TGA, rows top-down, so reading one is a copy
+    // and a byte swap. The RGBA pixels, or empty when the file is not of that form or size (any other image
+    // is read the slow way).
+    static std::vector<uint8_t> ReadPageImage(const std::string& path, PixelSize size);
+    static bool WritePageImage(const std::string& path, PixelSize size, const std::vector<uint8_t>& rgba);
     // True when the pages come from the asset build.
     bool prebuilt() const { return prebuilt_; }
     SpriteAtlas(const SpriteAtlas&) = delete;

@@ -112,7 +112,7 @@ private:
         if (built == BuiltPage::Unreadable) {
             std::ofstream(pagePath) << "not an image";
         } else {
-            EXPECT_TRUE(stbi_write_tga(pagePath.c_str(), ps.width, ps.height, 4, page.data()));
+            EXPECT_TRUE(eng::SpriteAtlas::WritePageImage(pagePath, ps, page));
         }
         std::ofstream(dir_ / "atlas" / "game.json")
             << eng::SpriteAtlas::Table(ims, packing, {"atlas/game_0.tga"}).dump();

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+#include <stb_image_write.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -162,6 +166,32 @@ TEST(SpriteAtlasTable, ReadsBackWhatThePackerWroteAndRefusesTablesThatDoNotFit) 
         EXPECT_FALSE(SpriteAtlas::ReadTable(t, ims, &why)) << c.name;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
     }
+}
+
+TEST(SpriteAtlasTable, PageImagesAreTgaThatReadBackAsWrittenAndOtherFilesAreRefused) {
+    const PixelSize size{3, 2};
+    std::vector<uint8_t> px(3 * 2 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + 1);
+    const auto dir = std::filesystem::temp_directory_path() / "glorbit_atlas_page_image";
+    std::filesystem::create_directories(dir);
+    const std::string page = (dir / "page.tga").string(), other = (dir / "other.tga").string();
+    ASSERT_TRUE(SpriteAtlas::WritePageImage(page, size, px));
+    EXPECT_EQ(SpriteAtlas::ReadPageImage(page, size), px);
+    // Any image reader sees the same picture, top row first.
+    int w = 0, h = 0, n = 0;
+    stbi_uc* read = stbi_load(page.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + px.size()), px);
+    stbi_image_free(read);
+    // Another size, a TGA stored bottom-up, a cut file, no file: refused (read the slow way, or packed).
+    ASSERT_TRUE(stbi_write_tga(other.c_str(), 3, 2, 4, px.data()));
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(page, {2, 3}).empty());
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(other, size).empty());
+    std::filesystem::resize_file(page, 18 + 10);
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(page, size).empty());
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage((dir / "none.tga").string(), size).empty());
+    EXPECT_FALSE(SpriteAtlas::WritePageImage(page, {4, 4}, px));  // pixels of another size
+    std::filesystem::remove_all(dir);
 }
 
 class SpriteAtlasDrawTest : public rtest::RenderWorld {
