@@ -29,6 +29,10 @@
 
 namespace {
 
+// Taken while the program's statics are set up, just after the loader: the start the first frame is timed
+// from.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
 // Runs the main-thread dispatcher at the start of each frame, with the input.
 class DispatcherPump : public eng::WorldSystem {
 public:
@@ -174,6 +178,10 @@ int RunProgram(const Options& o) {
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;
+            if (device) {
+                double ms = std::chrono::duration<double, std::milli>(Clock::now() - kProcessStart).count();
+                eng::Trace::Write("first_frame", {{"ms", std::round(ms * 10) / 10}});
+            }
             if (!firstSceneLoaded) {
                 eng::Log::Error("scene \"" + firstScene + "\" could not be started; stopping");
                 status = 1;

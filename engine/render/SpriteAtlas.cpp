@@ -3,6 +3,8 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <numeric>
 
 #include "engine/core/Log.h"
@@ -102,6 +104,167 @@ void SpriteAtlas::Blit(std::vector<uint8_t>& page, PixelSize ps, const uint8_t* 
     }
 }
 
+nlohmann::json SpriteAtlas::Table(std::span<const Image> images, const Packing& packing,
+                                  const std::vector<std::string>& pageImages, int padding) {
+    nlohmann::json pages = nlohmann::json::array();
+    for (size_t p = 0; p < packing.pages.size(); ++p)
+        pages.push_back({{"image", p < pageImages.size() ? pageImages[p] : std::string()},
+                         {"size", {packing.pages[p].width, packing.pages[p].height}}});
+    nlohmann::json placed = nlohmann::json::object();
+    for (size_t i = 0; i < images.size() && i < packing.slots.size(); ++i) {
+        const Slot& s = packing.slots[i];
+        placed[images[i].path] = {{"page", s.page},
+                                  {"x", s.x},
+                                  {"y", s.y},
+                                  {"size", {images[i].size.width, images[i].size.height}}};
+    }
+    return {{"version", 1}, {"padding", padding}, {"pages", std::move(pages)}, {"images", std::move(placed)}};
+}
+
+std::optional<SpriteAtlas::Built> SpriteAtlas::ReadTable(const nlohmann::json& table,
+                                                         std::span<const Image> images, std::string* why,
+                                                         int padding) {
+    auto fail = [why](std::string reason) -> std::optional<Built> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    // Whole numbers of page size at most, so that no sum below can overflow.
+    auto small = [](const nlohmann::json& v) {
+        if (!v.is_number_integer()) return false;
+        auto n = v.get<int64_t>();
+        return n >= -1 && n <= 4 * kMaxPageSize &&
+               (v.is_number_unsigned() ? v.get<uint64_t>() <= 4u * kMaxPageSize : true);
+    };
+    auto isInt = [&](const nlohmann::json& j, const char* key) {
+        return j.is_object() && j.contains(key) && small(j[key]);
+    };
+    auto size = [&](const nlohmann::json& j) -> std::optional<PixelSize> {
+        if (!j.is_object() || !j.contains("size") || !j["size"].is_array() || j["size"].size() != 2 ||
+            !small(j["size"][0]) || !small(j["size"][1]))
+            return std::nullopt;
+        return PixelSize{j["size"][0].get<int>(), j["size"][1].get<int>()};
+    };
+    if (!table.is_object() || !isInt(table, "version") || table["version"].get<int>() != 1)
+        return fail("not a version 1 atlas table");
+    if (!isInt(table, "padding") || table["padding"].get<int>() != padding)
+        return fail("packed with another padding");
+    if (!table.contains("pages") || !table["pages"].is_array() || !table.contains("images") ||
+        !table["images"].is_object())
+        return fail("expected \"pages\" and \"images\"");
+    Built out;
+    for (const auto& p : table["pages"]) {
+        auto ps = size(p);
+        if (!p.contains("image") || !p["image"].is_string() || !ps || ps->width <= 0 || ps->height <= 0 ||
+            ps->width > kMaxPageSize || ps->height > kMaxPageSize)
+            return fail("a page without an image or a size");
+        out.pages.push_back({p["image"].get<std::string>(), *ps});
+    }
+    const auto& placed = table["images"];
+    for (const Image& im : images) {
+        auto it = placed.find(im.path);
+        if (it == placed.end()) return fail(im.path + " is not in it");
+        auto s = size(*it);
+        if (!s || s->width != im.size.width || s->height != im.size.height)
+            return fail(im.path + " was packed at another size");
+        if (!isInt(*it, "page") || !isInt(*it, "x") || !isInt(*it, "y")) return fail(im.path + ": no place");
+        Slot slot{(*it)["page"].get<int>(), (*it)["x"].get<int>(), (*it)["y"].get<int>()};
+        if (slot.page >= static_cast<int>(out.pages.size())) return fail(im.path + ": no such page");
+        if (slot.page >= 0) {
+            // The cell with its padding must lie on its page, or a blit would write past it.
+            PixelSize ps = out.pages[static_cast<size_t>(slot.page)].size;
+            if (slot.x < padding || slot.y < padding || slot.x + im.size.width + padding > ps.width ||
+                slot.y + im.size.height + padding > ps.height)
+                return fail(im.path + " lies outside its page");
+        } else {
+            slot = {};
+        }
+        out.slots.push_back(slot);
+    }
+    return out;
+}
+
+SpriteAtlas::SpriteAtlas(std::vector<Image> images, Built built, int padding)
+    : images_(std::move(images)), slots_(std::move(built.slots)), padding_(padding), prebuilt_(true) {
+    slots_.resize(images_.size());
+    for (BuiltPage& p : built.pages) pages_.push_back({p.size, std::move(p.image), nullptr, false});
+    missing_.assign(images_.size(), 0);
+}
+
+namespace {
+
+// An 18-byte TGA header: no id, no colour map, type 2 (true colour), 32 bits, 8 of alpha, origin top-left.
+std::array<uint8_t, 18> PageHeader(PixelSize size) {
+    auto lo = [](int v) { return static_cast<uint8_t>(v & 0xff); };
+    auto hi = [](int v) { return static_cast<uint8_t>((v >> 8) & 0xff); };
+    return {0,
+            0,
+            2,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            lo(size.width),
+            hi(size.width),
+            lo(size.height),
+            hi(size.height),
+            32,
+            0x28};
+}
+
+void SwapRedBlue(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) std::swap(px[i], px[i + 2]);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SpriteAtlas::ReadPageImage(const std::string& path, PixelSize size) {
+    if (size.width <= 0 || size.height <= 0 || size.width > kMaxPageSize || size.height > kMaxPageSize)
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    std::array<uint8_t, 18> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) || head != PageHeader(size)) return {};
+    std::vector<uint8_t> px(static_cast<size_t>(size.width) * size.height * 4);
+    if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()))) return {};
+    SwapRedBlue(px);  // TGA keeps blue first
+    return px;
+}
+
+bool SpriteAtlas::WritePageImage(const std::string& path, PixelSize size, const std::vector<uint8_t>& rgba) {
+    if (rgba.size() != static_cast<size_t>(size.width) * size.height * 4) return false;
+    std::vector<uint8_t> bgra = rgba;
+    SwapRedBlue(bgra);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    auto head = PageHeader(size);
+    out.write(reinterpret_cast<const char*>(head.data()), head.size());
+    out.write(reinterpret_cast<const char*>(bgra.data()), static_cast<std::streamsize>(bgra.size()));
+    return static_cast<bool>(out);
+}
+
+bool SpriteAtlas::LoadBuilt(Page& pg) {
+    auto path = Assets::Find(pg.image);
+    if (path) {
+        std::vector<uint8_t> px = ReadPageImage(path->string(), pg.size);
+        if (!px.empty()) {
+            pg.texture = Texture::FromPixels(pg.size.width, pg.size.height, px.data());
+            return true;
+        }
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = path ? stbi_load(path->string().c_str(), &w, &h, &n, 4) : nullptr;
+    if (data && w == pg.size.width && h == pg.size.height)
+        pg.texture = Texture::FromPixels(w, h, data);
+    else
+        Log::Warning("sprites: built atlas page " + pg.image + (data ? " has another size" : " unreadable") +
+                     "; packing its sprites now");
+    if (data) stbi_image_free(data);
+    return pg.texture != nullptr;
+}
+
 SpriteAtlas::SpriteAtlas(std::vector<Image> images, int maxPage, int padding)
     : images_(std::move(images)), padding_(padding) {
     std::vector<PixelSize> sizes;
@@ -109,13 +272,17 @@ SpriteAtlas::SpriteAtlas(std::vector<Image> images, int maxPage, int padding)
     for (const Image& im : images_) sizes.push_back(im.size);
     Packing p = Pack(sizes, maxPage, padding);
     slots_ = std::move(p.slots);
-    for (PixelSize s : p.pages) pages_.push_back({s, nullptr, false});
+    for (PixelSize s : p.pages) pages_.push_back({s, {}, nullptr, false});
     missing_.assign(images_.size(), 0);
 }
 
 void SpriteAtlas::Build(int page) {
     Page& pg = pages_[static_cast<size_t>(page)];
     pg.built = true;
+    if (!pg.image.empty()) {
+        if (LoadBuilt(pg)) return;
+        pg.image.clear();  // fall back for good: one warning, not one per rebuild
+    }
     std::vector<uint8_t> px(static_cast<size_t>(pg.size.width) * pg.size.height * 4, 0);
     for (size_t i = 0; i < images_.size(); ++i) {
         if (slots_[i].page != page) continue;

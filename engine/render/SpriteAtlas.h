@@ -5,12 +5,17 @@
 //
 // Placement is decided from the image sizes alone, so geometry and texture coordinates are known without a
 // graphics device; a page's pixels are read and uploaded once, the first time one of its sprites is drawn.
+// The asset build packs the pages ahead (glorbit_atlaspack): an atlas made from its table reads one page
+// image instead of every sprite image, and only packs at run time what the build did not.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
@@ -48,6 +53,32 @@ public:
         PixelSize size;    // what the sprite expects; a file of another size is scaled to it (logged)
     };
     explicit SpriteAtlas(std::vector<Image> images, int maxPage = kMaxPageSize, int padding = kPadding);
+
+    // Pages packed when the assets were built. The table:
+    //   {"version": 1, "padding": p, "pages": [{"image": "atlas/<group>_<i>.tga", "size": [w, h]}],
+    //    "images": {"<image path>": {"page": i, "x": x, "y": y, "size": [w, h]}}}
+    struct BuiltPage {
+        std::string image;  // relative to the asset roots
+        PixelSize size;
+    };
+    struct Built {
+        std::vector<Slot> slots;  // one per image
+        std::vector<BuiltPage> pages;
+    };
+    static nlohmann::json Table(std::span<const Image> images, const Packing& packing,
+                                const std::vector<std::string>& pageImages, int padding = kPadding);
+    // The placement of `images` from a table; nullopt (with the reason in `why`) when the table is malformed
+    // or does not hold every image at its size and `padding`, so that the caller packs at run time instead.
+    static std::optional<Built> ReadTable(const nlohmann::json& table, std::span<const Image> images,
+                                          std::string* why, int padding = kPadding);
+    SpriteAtlas(std::vector<Image> images, Built built, int padding = kPadding);
+    // A page image as the packer writes it: uncompressed 32-bit TGA, rows top-down, so reading one is a copy
+    // and a byte swap. The RGBA pixels, or empty when the file is not of that form or size (any other image
+    // is read the slow way).
+    static std::vector<uint8_t> ReadPageImage(const std::string& path, PixelSize size);
+    static bool WritePageImage(const std::string& path, PixelSize size, const std::vector<uint8_t>& rgba);
+    // True when the pages come from the asset build.
+    bool prebuilt() const { return prebuilt_; }
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
@@ -65,16 +96,19 @@ public:
 private:
     struct Page {
         PixelSize size;
+        std::string image;  // the built page image, if any
         std::shared_ptr<Texture> texture;
         bool built = false;
     };
     void Build(int page);
+    bool LoadBuilt(Page& page);
 
     std::vector<Image> images_;
     std::vector<Slot> slots_;
     std::vector<Page> pages_;
     std::vector<uint8_t> missing_;  // per image, from the last build
     int padding_;
+    bool prebuilt_ = false;
 };
 
 }  // namespace eng

@@ -2,9 +2,11 @@
 // Sprites by name. The art manifest (assets/art/sprites.json) lists them:
 //   {"version": 1, "sprites": {"<name>": {"svg": "...", "size": [w, h], "pixelsPerUnit": p, "pivot": [x,
 //   y]}}}
-// and the build renders each to sprites/<name>.png under the generated assets. A manifest's sprites are
-// packed into atlas pages (SpriteAtlas) when it is read, so sprites of different images batch together; the
-// pages are uploaded when first drawn. Sprites made in code (tests, generated art) are added by name, keep
+// and the build renders each to sprites/<name>.png under the generated assets. A manifest's sprites share
+// atlas pages (SpriteAtlas), one atlas per "atlas" group, so sprites of different images batch together; the
+// pages are uploaded when first drawn. The build packs each group into atlas/<group>.json and its page
+// images; a group without a built table that holds all its sprites (test fixtures, a stale build) is packed
+// when read. Sprites made in code (tests, generated art) are added by name, keep
 // their own textures and win over the manifest.
 #include <map>
 #include <memory>
@@ -16,14 +18,26 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace eng {
-
-class SpriteAtlas;
 
 class SpriteLibrary {
 public:
     static SpriteLibrary& Get();
+
+    struct ManifestSprite {
+        std::string name;
+        float pixelsPerUnit = 0;
+        Vec2 pivot;
+        SpriteAtlas::Image image;
+    };
+    // A manifest's well-formed sprites by atlas group (default "game"), in name order; malformed entries
+    // are skipped with one log line each. The asset build packs the same groups.
+    static std::map<std::string, std::vector<ManifestSprite>> ReadGroups(const nlohmann::json& doc,
+                                                                         const std::string& file);
+    // Where the build puts a group's table; empty for a group name that cannot be a file name.
+    static std::string TablePath(const std::string& group);
 
     // Null, with one log line per name, when there is no such sprite.
     std::shared_ptr<const Sprite> Find(std::string_view name);

@@ -1,17 +1,20 @@
 #pragma once
 // Manifest sprites from PNGs written to a temporary asset folder searched before the project's, read into
-// the sprite library as one manifest (so they share an atlas).
+// the sprite library as one manifest (so they share an atlas). Optionally with a built atlas table and page
+// in the same folder, as the asset build makes them.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Assets.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteLibrary.h"
 
 namespace rtest {
@@ -44,9 +47,14 @@ inline TestImage Disc(std::string name, int size, float radius) {
     return im;
 }
 
+// What the built page holds: nothing built, each image's own pixels, every image in one colour (so a
+// drawing shows whether the page or the images were read), or a page file that is not an image.
+enum class BuiltPage { None, Same, Recoloured, Unreadable };
+
 class TempSprites {
 public:
-    explicit TempSprites(const std::vector<TestImage>& images) {
+    explicit TempSprites(const std::vector<TestImage>& images, BuiltPage built = BuiltPage::None,
+                         const uint8_t* recolour = nullptr) {
         saved_ = eng::Assets::Roots();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
@@ -65,6 +73,7 @@ public:
             }
             doc["sprites"][im.name] = {{"size", {im.width, im.height}}, {"pixelsPerUnit", im.pixelsPerUnit}};
         }
+        if (built != BuiltPage::None) WriteBuilt(images, built, recolour);
         eng::SpriteLibrary::Get().Clear();
         count = eng::SpriteLibrary::Get().LoadManifest(doc, "test manifest");
     }
@@ -78,6 +87,37 @@ public:
     int count = 0;
 
 private:
+    // One "game" group, packed the way the packer does it.
+    void WriteBuilt(const std::vector<TestImage>& images, BuiltPage built, const uint8_t* recolour) {
+        std::vector<eng::SpriteAtlas::Image> ims;
+        std::vector<eng::PixelSize> sizes;
+        for (const TestImage& im : images) {
+            ims.push_back({"sprites/" + im.name + ".png", {im.width, im.height}});
+            sizes.push_back({im.width, im.height});
+        }
+        auto packing = eng::SpriteAtlas::Pack(sizes);
+        ASSERT_EQ(packing.pages.size(), 1u);
+        eng::PixelSize ps = packing.pages[0];
+        std::vector<uint8_t> page(static_cast<size_t>(ps.width) * ps.height * 4, 0);
+        for (size_t i = 0; i < images.size(); ++i) {
+            std::vector<uint8_t> px = images[i].rgba;
+            if (px.empty()) continue;
+            if (built == BuiltPage::Recoloured)
+                for (size_t k = 0; k < px.size(); k += 4) std::copy(recolour, recolour + 3, px.begin() + k);
+            eng::SpriteAtlas::Blit(page, ps, px.data(), sizes[i], packing.slots[i].x, packing.slots[i].y,
+                                   eng::SpriteAtlas::kPadding);
+        }
+        std::filesystem::create_directories(dir_ / "atlas");
+        std::string pagePath = (dir_ / "atlas" / "game_0.tga").string();
+        if (built == BuiltPage::Unreadable) {
+            std::ofstream(pagePath) << "not an image";
+        } else {
+            EXPECT_TRUE(eng::SpriteAtlas::WritePageImage(pagePath, ps, page));
+        }
+        std::ofstream(dir_ / "atlas" / "game.json")
+            << eng::SpriteAtlas::Table(ims, packing, {"atlas/game_0.tga"}).dump();
+    }
+
     std::filesystem::path dir_;
     std::vector<std::filesystem::path> saved_;
 };

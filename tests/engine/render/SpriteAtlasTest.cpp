@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+#include <stb_image_write.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,6 +96,104 @@ TEST(SpriteAtlasPack, BlitRepeatsTheEdgePixelsIntoThePadding) {
         }
 }
 
+TEST(SpriteAtlasTable, ReadsBackWhatThePackerWroteAndRefusesTablesThatDoNotFit) {
+    const std::vector<SpriteAtlas::Image> images = {{"sprites/a.png", {10, 10}}, {"sprites/b.png", {20, 5}}};
+    const std::vector<PixelSize> sizes = {{10, 10}, {20, 5}};
+    const auto packing = SpriteAtlas::Pack(sizes);
+    const auto table = SpriteAtlas::Table(images, packing, {"atlas/g_0.tga"});
+    std::string why;
+    auto all = SpriteAtlas::ReadTable(table, images, &why);
+    ASSERT_TRUE(all) << why;
+    ASSERT_EQ(all->pages.size(), 1u);
+    EXPECT_EQ(all->pages[0].image, "atlas/g_0.tga");
+    EXPECT_EQ(all->pages[0].size.width, packing.pages[0].width);
+    EXPECT_EQ(all->pages[0].size.height, packing.pages[0].height);
+    ASSERT_EQ(all->slots.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(all->slots[i].page, packing.slots[i].page) << i;
+        EXPECT_EQ(all->slots[i].x, packing.slots[i].x) << i;
+        EXPECT_EQ(all->slots[i].y, packing.slots[i].y) << i;
+    }
+    // Fewer images than the table holds (some were made in code): each keeps its own place.
+    auto one = SpriteAtlas::ReadTable(table, std::span(images).subspan(1), &why);
+    ASSERT_TRUE(one) << why;
+    EXPECT_EQ(one->slots.at(0).x, packing.slots[1].x);
+    EXPECT_EQ(one->slots.at(0).y, packing.slots[1].y);
+
+    using J = nlohmann::json;
+    using Ims = std::vector<SpriteAtlas::Image>;
+    struct Case {
+        const char* name;
+        std::function<void(J&, Ims&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not an object", [](J& t, Ims&) { t = nlohmann::json::array(); }, "version 1"},
+        {"another version", [](J& t, Ims&) { t["version"] = 2; }, "version 1"},
+        {"another padding", [](J& t, Ims&) { t["padding"] = 3; }, "padding"},
+        {"no pages", [](J& t, Ims&) { t.erase("pages"); }, "\"pages\""},
+        {"a page without its image", [](J& t, Ims&) { t["pages"][0].erase("image"); }, "page"},
+        {"a page too large",
+         [](J& t, Ims&) {
+             t["pages"][0]["size"] = {4096, 4096};
+         },
+         "page"},
+        {"an image it does not hold",
+         [](J&, Ims& ims) {
+             ims.push_back({"sprites/c.png", {4, 4}});
+         },
+         "sprites/c.png is not in it"},
+        {"an image of another size",
+         [](J&, Ims& ims) {
+             ims[0].size = {11, 10};
+         },
+         "another size"},
+        {"a page it does not have", [](J& t, Ims&) { t["images"]["sprites/a.png"]["page"] = 5; }, "no such"},
+        {"a place that is not a number", [](J& t, Ims&) { t["images"]["sprites/b.png"]["x"] = "left"; },
+         "no place"},
+        {"a place past any page", [](J& t, Ims&) { t["images"]["sprites/b.png"]["x"] = 2147483640; },
+         "no place"},
+        {"a cell off its page",
+         [](J& t, Ims&) { t["images"]["sprites/b.png"]["x"] = t["pages"][0]["size"][0].get<int>() - 4; },
+         "outside"},
+        {"a cell over the top edge", [](J& t, Ims&) { t["images"]["sprites/a.png"]["y"] = 0; }, "outside"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json t = table;
+        std::vector<SpriteAtlas::Image> ims = images;
+        c.spoil(t, ims);
+        why.clear();
+        EXPECT_FALSE(SpriteAtlas::ReadTable(t, ims, &why)) << c.name;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+TEST(SpriteAtlasTable, PageImagesAreTgaThatReadBackAsWrittenAndOtherFilesAreRefused) {
+    const PixelSize size{3, 2};
+    std::vector<uint8_t> px(3 * 2 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + 1);
+    const auto dir = std::filesystem::temp_directory_path() / "glorbit_atlas_page_image";
+    std::filesystem::create_directories(dir);
+    const std::string page = (dir / "page.tga").string(), other = (dir / "other.tga").string();
+    ASSERT_TRUE(SpriteAtlas::WritePageImage(page, size, px));
+    EXPECT_EQ(SpriteAtlas::ReadPageImage(page, size), px);
+    // Any image reader sees the same picture, top row first.
+    int w = 0, h = 0, n = 0;
+    stbi_uc* read = stbi_load(page.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + px.size()), px);
+    stbi_image_free(read);
+    // Another size, a TGA stored bottom-up, a cut file, no file: refused (read the slow way, or packed).
+    ASSERT_TRUE(stbi_write_tga(other.c_str(), 3, 2, 4, px.data()));
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(page, {2, 3}).empty());
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(other, size).empty());
+    std::filesystem::resize_file(page, 18 + 10);
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(page, size).empty());
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage((dir / "none.tga").string(), size).empty());
+    EXPECT_FALSE(SpriteAtlas::WritePageImage(page, {4, 4}, px));  // pixels of another size
+    std::filesystem::remove_all(dir);
+}
+
 class SpriteAtlasDrawTest : public rtest::RenderWorld {
 protected:
     void SetUp() override {
@@ -160,6 +264,57 @@ TEST_F(SpriteAtlasDrawTest, ManifestSpritesShareOnePageAndDrawWithoutBleeding) {
     }
     EXPECT_PRED3(Near, f.At(100, 170), (Rgba{255, 255, 255, 255}), 3);  // the missing one
     EXPECT_LE(rs->lastStats().batchDrawCalls, 1);
+}
+
+TEST_F(SpriteAtlasDrawTest, BuiltPagesAreDrawnFromThePageAndABadPageFallsBackToTheImages) {
+    const uint8_t blue[3] = {0, 0, 255};
+    struct Case {
+        const char* name;
+        rtest::BuiltPage built;
+        bool prebuilt;
+        Rgba red, green;  // what the two sprites draw as
+        size_t logLines;
+    };
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blueish{0, 0, 255, 255};
+    const Case cases[] = {
+        {"no table: packed now", rtest::BuiltPage::None, false, red, green, 0},
+        {"a built page", rtest::BuiltPage::Same, true, red, green, 0},
+        {"the page is what is read, not the images", rtest::BuiltPage::Recoloured, true, blueish, blueish, 0},
+        {"an unreadable page: packed from the images", rtest::BuiltPage::Unreadable, true, red, green, 1},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::vector<rtest::TestImage> images = {rtest::Solid("t_red", 8, 8, 255, 0, 0),
+                                                rtest::Solid("t_green", 16, 8, 0, 255, 0)};
+        for (auto& im : images) im.pixelsPerUnit = 8.0f / 48.0f;
+        rtest::TempSprites sprites(images, c.built, blue);
+        ASSERT_EQ(sprites.count, 2) << c.name;
+        // The fixture's manifest is read first, so its atlas comes first.
+        EXPECT_EQ(SpriteLibrary::Get().Atlases().front()->prebuilt(), c.prebuilt) << c.name;
+        SpriteRenderer* a = Place("t_red", {40, 100}, Color::White());
+        SpriteRenderer* b = Place("t_green", {140, 100}, Color::White());
+        rtest::Frame f = RenderFrame();
+        EXPECT_PRED3(Near, f.At(40, 100), c.red, 3) << c.name;
+        EXPECT_PRED3(Near, f.At(20, 80), c.red, 3) << c.name;
+        EXPECT_PRED3(Near, f.At(140, 100), c.green, 3) << c.name;
+        EXPECT_PRED3(Near, f.At(95, 120), c.green, 3) << c.name;
+        EXPECT_EQ(log.lines.size(), c.logLines) << c.name << (log.lines.empty() ? "" : ": " + log.lines[0]);
+        world->DestroyImmediate(&a->gameObject());
+        world->DestroyImmediate(&b->gameObject());
+    }
+}
+
+TEST_F(SpriteAtlasDrawTest, AProjectTableDoesNotServeATestsOwnImagesOfTheSameName) {
+    // The project's "block" is 128x128 in the "game" group, and the build's table holds it; images found in
+    // another asset folder are packed from that folder.
+    LogCapture log;
+    rtest::TempSprites sprites({rtest::Solid("block", 128, 128, 255, 0, 0)});
+    ASSERT_EQ(sprites.count, 1);
+    EXPECT_FALSE(SpriteLibrary::Get().Atlases().front()->prebuilt());
+    Place("block", {100, 100}, Color::White())->gameObject().transform().SetLocalScale(Vec2{0.1f, 0.1f});
+    rtest::Frame f = RenderFrame();
+    EXPECT_PRED3(Near, f.At(100, 100), (Rgba{255, 0, 0, 255}), 3);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(SpriteAtlasDrawTest, MaskedAtlasSpriteDrawsOnlyInsideItsMask) {

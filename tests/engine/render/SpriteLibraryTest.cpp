@@ -160,7 +160,11 @@ TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
         EXPECT_EQ(t, SpriteLibrary::Get().Find(ui ? "panel" : "block")->texture()) << n;
     }
     EXPECT_EQ(SpriteLibrary::Get().Atlases().size(), 2u);
-    for (const auto& atlas : SpriteLibrary::Get().Atlases()) EXPECT_EQ(atlas->PageCount(), 1);
+    for (const auto& atlas : SpriteLibrary::Get().Atlases()) {
+        EXPECT_EQ(atlas->PageCount(), 1);
+        // Packed by the asset build: start-up reads the page, not every image.
+        EXPECT_TRUE(atlas->prebuilt());
+    }
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
