@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Boot.h"
+#include "app/FrameStats.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -98,7 +99,16 @@ int RunProgram(const Options& o) {
     // Level ids are scene names too (assets/levels/<id>.tmj); the source is added once per process.
     static const bool levelsInstalled = (eng::TiledLevelSource::Install(), true);
     (void)levelsInstalled;
-    world.AddSceneLoadedListener([](const std::string& name) {
+    // Frame times per scene: the frame that loads a scene counts towards it (its hitch is the scene's).
+    FrameStats frameStats;
+    const bool tracing = eng::Trace::IsOpen();
+    auto writeFrameStats = [&] {
+        if (tracing && !frameStats.Empty())
+            eng::Trace::Write("frame", frameStats.Fields(world.time().stepCount));
+    };
+    world.AddSceneLoadedListener([&](const std::string& name) {
+        writeFrameStats();
+        frameStats.Begin(name, world.time().stepCount);
         eng::Trace::Write("scene", {{"name", name}});
     });
     world.EnsureSystem<DispatcherPump>();
@@ -169,12 +179,15 @@ int RunProgram(const Options& o) {
             shotRequested = true;
         }
         // Callbacks, routines and loaders catch their own exceptions; this is the last net for the rest.
+        const auto frameStart = Clock::now();
         try {
             world.Frame(dt);
         } catch (const std::exception& e) {
             eng::Log::Error(std::string("frame ") + std::to_string(world.time().frameCount) +
                             " cut short by an exception: " + e.what());
         }
+        if (tracing)
+            frameStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;
@@ -200,6 +213,7 @@ int RunProgram(const Options& o) {
     if (render->screenshotFailures() > 0) status = 1;
     if (!input->SaveRecording()) status = 1;
     render->RemoveOverlayPass(guiPass);
+    writeFrameStats();
     eng::Trace::Write("quit");
     eng::Trace::Close();
     return status;

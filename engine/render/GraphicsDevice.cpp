@@ -173,7 +173,12 @@ void GraphicsDevice::BeginFrame(Color clear) {
 }
 
 void GraphicsDevice::EndFrame() {
-    if (!offscreen_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    // The offscreen frame ends like a window's: a swap waits for the frame, and without that wait a
+    // software driver queues every frame's commands and their buffers without bound.
+    if (offscreen_)
+        glFinish();
+    else
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
     // Some libraries (the debug GUI's GL backend) leave errors behind: never let them leak into the next
     // frame.
     while (glGetError() != GL_NO_ERROR) {

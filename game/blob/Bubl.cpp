@@ -32,6 +32,12 @@ using eng::Vec2;
 
 namespace {
 
+// Live blobs in the order they were enabled; followers read the last instead of searching the world.
+std::vector<eng::Ref<Bubl>>& LiveBlobs() {
+    static std::vector<eng::Ref<Bubl>> live;
+    return live;
+}
+
 std::string Describe(Vec2 p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", p.x, p.y);
@@ -46,6 +52,25 @@ REGISTER_COMPONENT(Bubl, FIELD(maxLinearSpeed), FIELD(prefab_ps_dead), FIELD(pre
                    FIELD(prefab_animator_end_explison), FIELD(skin_from_skin_manager))
 
 // ---- set-up and the frame ----
+
+Bubl* Bubl::Active() {
+    auto& live = LiveBlobs();
+    // Refs of destroyed worlds' blobs read as gone; drop them on the way.
+    while (!live.empty()) {
+        if (Bubl* b = live.back().get(); b && b->isActiveAndEnabled()) return b;
+        live.pop_back();
+    }
+    return nullptr;
+}
+
+void Bubl::OnEnable() {
+    LiveBlobs().push_back(ref<Bubl>());
+}
+
+void Bubl::OnDisable() {
+    auto& live = LiveBlobs();
+    std::erase_if(live, [this](const eng::Ref<Bubl>& r) { return !r || r.get() == this; });
+}
 
 void Bubl::Start() {
     CreateVisible();

@@ -89,6 +89,11 @@ public:
     void Resurrect();
     void OnReachEnd();
 
+    // The blob enabled most recently and still live, or null: what followers hold on to.
+    static Bubl* Active();
+
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;

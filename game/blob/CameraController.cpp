@@ -21,12 +21,16 @@ void CameraController::Start() {
     StartRoutine(CalcNextZoom());
 }
 
-eng::Object* CameraController::GetTarget() const {
-    Bubl* b = world().FindObjectOfType<Bubl>();
+eng::Object* CameraController::GetTarget() {
+    Bubl* b = target.get();
+    if (!b || !b->isActiveAndEnabled()) {
+        b = Bubl::Active();
+        target = b ? b->ref<Bubl>() : eng::Ref<Bubl>();
+    }
     return b ? &b->gameObject() : nullptr;
 }
 
-eng::Vec2 CameraController::GetPosTarget() const {
+eng::Vec2 CameraController::GetPosTarget() {
     eng::Object* t = GetTarget();
     return t ? t->transform().position().xy() : transform().position().xy();
 }

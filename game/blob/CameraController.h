@@ -8,6 +8,8 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 
+class Bubl;
+
 class CameraController : public eng::Component {
 public:
     eng::Ref<eng::Camera> camera;
@@ -15,10 +17,12 @@ public:
     float nextZoomRatio = 1;
     float currentZoomRatio = 1;
     eng::Vec2 nextCameraPos;
+    // The blob followed; taken again from the live blobs only when it is gone or put away.
+    eng::Ref<Bubl> target;
 
     // The active blob's object, or null.
-    eng::Object* GetTarget() const;
-    eng::Vec2 GetPosTarget() const;
+    eng::Object* GetTarget();
+    eng::Vec2 GetPosTarget();
     void smoothMove();
     void SmoothZoom();
     void setPosition(eng::Vec2 pos);

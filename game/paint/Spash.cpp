@@ -32,12 +32,23 @@ private:
     eng::Routine Run() {
         for (;;) {
             const double now = Now();
+            // One view for every check of the frame: the camera does not move while splashes turn.
+            eng::Camera* cam = nullptr;
+            eng::Mat4 viewProjection;
+            float cameraZ = 0;
+            if (!queue_.empty() && queue_.front().due <= now) {
+                cam = eng::Camera::main();
+                if (cam) {
+                    viewProjection = cam->Math().ViewProjection();
+                    cameraZ = cam->transform().position().z;
+                }
+            }
             while (!queue_.empty() && queue_.front().due <= now) {
                 Pending p = std::move(queue_.front());
                 queue_.pop_front();
                 Spash* s = p.spash.get();
                 if (!s) continue;
-                s->MakeVisible();
+                if (cam) s->MakeVisible(viewProjection, cameraZ);
                 queue_.push_back({now + Spash::kVisibilityInterval, std::move(p.spash)});
             }
             co_await eng::next_frame();
@@ -68,7 +79,13 @@ void Spash::SetColor(const eng::Color& color) {
 void Spash::MakeVisible() {
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return;
-    eng::Vec3 v = cam->WorldToViewportPoint(transform().position());
+    MakeVisible(cam->Math().ViewProjection(), cam->transform().position().z);
+}
+
+void Spash::MakeVisible(const eng::Mat4& viewProjection, float cameraZ) {
+    const eng::Vec3 p = transform().position();
+    const eng::Vec3 ndc = viewProjection.TransformPoint({p.xy(), 0});
+    const eng::Vec3 v{(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, p.z - cameraZ};
     bool on = v.x >= -0.5f && v.x <= 1.5f && v.y >= -0.5f && v.y <= 1.5f && v.z > 0;
     if (gameObject().activeSelf() != on) gameObject().SetActive(on);
 }

@@ -5,6 +5,7 @@
 // scene (z < 0), as the level template places it.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Mat4.h"
 
 class Spash : public eng::Component {
 public:
@@ -13,6 +14,8 @@ public:
     void SetColor(const eng::Color& color);
     // The visibility check against the camera that renders now; nothing when there is none.
     void MakeVisible();
+    // The same check against a view taken once for many splashes: the camera's view-projection and z.
+    void MakeVisible(const eng::Mat4& viewProjection, float cameraZ);
 
     static constexpr float kVisibilityInterval = 0.2f;
 

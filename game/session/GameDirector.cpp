@@ -5,13 +5,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/data/Require.h"
 #include "engine/core/World.h"
+#include "engine/data/Require.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Camera.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -340,7 +340,8 @@ void GameDirector::Update() {
 void GameDirector::UpdateDangerFrame() {
     UIGame* ui = ui_game.get();
     if (!ui) return;
-    eng::Object* blob = world().FindWithTag("Bubl");
+    // The live blob by reference: a tag search over every object each frame costs the whole frame.
+    Bubl* blob = Bubl::Active();
     if (!blob) return;
     const eng::Vec3 p = blob->transform().position();
     float d = 10000;

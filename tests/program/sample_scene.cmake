@@ -18,6 +18,12 @@ foreach(expected
     message(FATAL_ERROR "trace lacks ${expected}:\n${trace}")
   endif()
 endforeach()
+# One "frame" line for the scene, before the quit: every frame counted, 5 s of 0.02 s physics steps.
+set(num "[0-9]+(\\.[0-9]+)?(e-?[0-9]+)?")
+string(REGEX MATCH "\"kind\":\"frame\",\"scene\":\"sample\",\"frames\":300,\"median_ms\":${num},\"p99_ms\":${num},\"max_ms\":${num},\"physics_steps\":(249|250)}\n[^\n]*\"kind\":\"quit\"" frame_line "${trace}")
+if(NOT frame_line)
+  message(FATAL_ERROR "trace lacks the scene's frame line before the quit:\n${trace}")
+endif()
 
 # The same scene drawn offscreen: a PNG of the window's size.
 execute_process(COMMAND ${GLORBIT} --headless --scene sample --frames 60 --data-dir ${WORK}/data

@@ -56,6 +56,27 @@ TEST_F(CameraFollow, ZoomEasesTowardsTheTargetAndHoldsWhileTheBlobIsDead) {
     EXPECT_EQ(cc->currentZoomRatio, zoom);
 }
 
+TEST_F(CameraFollow, HoldsItsBlobAndTakesTheNextLiveOneWhenItIsPutAway) {
+    w.Frame(0.3f);
+    ASSERT_EQ(camPos(), Vec2(10, 0));
+    EXPECT_EQ(cc->target.get(), b);
+    Bubl* other = MakeBlob(w, {-4, 0});
+    w.Frame(0.3f);  // a newer blob does not take the camera from a live one
+    EXPECT_EQ(cc->target.get(), b);
+    EXPECT_EQ(camPos(), Vec2(10, 0));
+
+    b->setLife(false);
+    w.Frame(0.3f);
+    EXPECT_EQ(cc->target.get(), other);
+    EXPECT_EQ(camPos(), Vec2(-4, 0));
+
+    w.DestroyImmediate(&other->gameObject());
+    b->setLife(true);  // revived: the only live blob again
+    w.Frame(0.3f);
+    EXPECT_EQ(cc->target.get(), b);
+    EXPECT_EQ(camPos(), Vec2(10, 0));
+}
+
 TEST_F(CameraFollow, ReadsTheSplashNodesOfTheLevelsSplashDirector) {
     Object* sd = w.CreateObject("splashes");
     auto* director = sd->AddComponent<SplashDirector>();

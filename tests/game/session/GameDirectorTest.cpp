@@ -329,6 +329,24 @@ TEST_F(GameDirectorTest, AWorldFlipSqueezesTheViewThroughZeroIntoItsMirrorThenTu
     EXPECT_FLOAT_EQ(eng::Physics2D::Of(*world).gravity().y, -gy);
 }
 
+TEST_F(GameDirectorTest, TheDangerFrameFollowsTheLiveBlobsDistanceToTheNearestDanger) {
+    GameDirector* gd = StartLevel(
+        "level_1",
+        {At("StartPosition", 0, 0),
+         {{"name", "spikes"}, {"position", {1, 1}}, {"components", {{{"type", "DangerousObject"}}}}},
+         {{"name", "saw"}, {"position", {40, 0}}, {"components", {{{"type", "DangerousObject"}}}}}});
+    Frame();
+    Frame();
+    Bubl* blob = Bubl::Active();
+    ASSERT_NE(blob, nullptr);
+    const float d = (blob->transform().position() - eng::Vec3(1, 1, 0)).Length();
+    const eng::Color expected = GameDirector::DangerColor(gd->ColorCont().frame, d);
+    const eng::Color shown = gd->ui_game->frameColor();
+    EXPECT_FLOAT_EQ(shown.r, expected.r);
+    EXPECT_FLOAT_EQ(shown.a, expected.a);
+    EXPECT_NE(shown.a, GameDirector::DangerColor(gd->ColorCont().frame, 10000).a) << "the spikes are near";
+}
+
 TEST_F(GameDirectorTest, ThePortalPauseAndTheEndPointReachTheLevelsBlob) {
     GameDirector* gd = StartLevel("level_1");
     Frame();  // the level's blob starts

@@ -1,0 +1,39 @@
+#include "app/FrameStats.h"
+
+#include <gtest/gtest.h>
+
+TEST(FrameStats, NearestRankPercentilesOfTheScenesFrames) {
+    FrameStats s;
+    EXPECT_EQ(s.Percentile(50), 0);  // no frames yet
+    s.Begin("level_1", 7);
+    // 1..100 ms shuffled: the rank is ceil(p% of the count).
+    for (int i = 0; i < 100; ++i) s.Add(static_cast<double>((i * 37) % 100 + 1));
+    struct Case {
+        double p, expected;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 1}, Case{50, 50}, Case{99, 99}, Case{99.5, 100}, Case{100, 100}})
+        EXPECT_EQ(s.Percentile(c.p), c.expected) << c.p;
+
+    const auto f = s.Fields(57);
+    EXPECT_EQ(f["scene"], "level_1");
+    EXPECT_EQ(f["frames"], 100);
+    EXPECT_EQ(f["median_ms"], 50.0);
+    EXPECT_EQ(f["p99_ms"], 99.0);
+    EXPECT_EQ(f["max_ms"], 100.0);
+    EXPECT_EQ(f["physics_steps"], 50);  // counted from the scene's start
+}
+
+TEST(FrameStats, ANewSceneStartsAfresh) {
+    FrameStats s;
+    s.Begin("menu", 0);
+    s.Add(40);
+    s.Add(2.0004);
+    s.Begin("level_2", 10);
+    EXPECT_TRUE(s.Empty());
+    s.Add(2.0004);
+    const auto f = s.Fields(10);
+    EXPECT_EQ(f["scene"], "level_2");
+    EXPECT_EQ(f["frames"], 1);
+    EXPECT_EQ(f["max_ms"], 2.0);  // to the microsecond
+    EXPECT_EQ(f["physics_steps"], 0);
+}
