@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "app/Boot.h"
@@ -26,6 +27,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiPressResolver.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -127,6 +129,7 @@ int RunProgram(const Options& o) {
     input->onResize = [&](int w, int h) { applyScreenSize(w, h); };
     auto* ui = world.EnsureSystem<eng::UiSystem>(world);
     input->onPolled = [ui](const eng::InputState& s) { ui->Feed(s); };
+    input->SetPressResolver(std::make_unique<eng::UiPressResolver>(*ui));
     render->AddOverlayPass(100, [ui](eng::GraphicsDevice& d, eng::PixelSize s) { ui->Draw(d, s); });
     eng::DebugGui debugGui(device.get(), world);
     debugGui.Attach(*input);

@@ -9,8 +9,9 @@
 
 #include <sstream>
 #include <system_error>
-#include "engine/data/JsonNumbers.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Log.h"
+#include "engine/data/JsonNumbers.h"
 #include "engine/platform/FileText.h"
 
 namespace eng {
@@ -51,7 +52,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         float previous = 0;
         for (size_t i = 0; i < r.size(); ++i) {
             const JsonReader e = r[i];
-            e.RequireObject().AllowKeys({"t", "touch", "release", "key", "hold"});
+            e.RequireObject().AllowKeys({"t", "touch", "release", "key", "press", "hold"});
             InputEvent ev;
             ev.t = e.Float("t", 0);
             if (ev.t < previous)
@@ -59,9 +60,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                                       FormatFloat(previous) + ")");
             previous = ev.t;
 
-            int kinds = int(e.Has("touch")) + int(e.Has("release")) + int(e.Has("key"));
-            if (kinds == 0) e.Fail("needs one of \"touch\", \"release\" or \"key\"");
-            if (kinds > 1) e.Fail("has more than one of \"touch\", \"release\" and \"key\"");
+            int kinds = int(e.Has("touch")) + int(e.Has("release")) + int(e.Has("key")) + int(e.Has("press"));
+            if (kinds == 0) e.Fail("needs one of \"touch\", \"release\", \"key\" or \"press\"");
+            if (kinds > 1) e.Fail("has more than one of \"touch\", \"release\", \"key\" and \"press\"");
             if (e.Has("hold") && !e.Has("key")) e.Fail("\"hold\" is only for keys");
 
             if (e.Has("touch")) {
@@ -73,6 +74,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             } else if (e.Has("release")) {
                 ev.kind = InputEvent::Kind::Release;
                 if (!e["release"].AsBool()) e.FailMember("release", "must be true");
+            } else if (e.Has("press")) {
+                ev.kind = InputEvent::Kind::Press;
+                const JsonReader n = e["press"];
+                if (!n.json().is_string() || n.json().get_ref<const std::string&>().empty())
+                    n.Fail("expected the object name of a UI element, " + JsonFound(n.json()));
+                ev.press = n.json().get<std::string>();
             } else {
                 ev.kind = InputEvent::Kind::Key;
                 const JsonReader k = e["key"];
@@ -113,6 +120,11 @@ std::string InputScript::ToText() const {
                 if (e.hold > 0) s += ", \"hold\": " + FormatHold(e.hold);
                 s += "}";
                 break;
+            case InputEvent::Kind::Press:
+                s += "\"press\": " +
+                     nlohmann::json(e.press).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                     "}";
+                break;
         }
     }
     s += events.empty() ? "]\n" : "\n]\n";
@@ -149,7 +161,7 @@ bool InputScript::Save(const std::filesystem::path& path, std::string* error) co
 
 InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
-void InputScriptPlayer::Apply(float gameTime, InputState& state) {
+void InputScriptPlayer::Apply(float gameTime, InputState& state, PressResolver* presses) {
     ++frame_;
     const double now = gameTime;
     // Releases first: a new press of the same key in this frame then shows as a fresh press next frame
@@ -177,6 +189,18 @@ void InputScriptPlayer::Apply(float gameTime, InputState& state) {
                 k.held = true;
                 k.downFrame = frame_;
                 state.SetKey(e.key, true);
+                break;
+            }
+            case InputEvent::Kind::Press: {
+                std::optional<Vec2> at = presses ? presses->PressPoint(e.press) : std::nullopt;
+                if (!at) {
+                    Log::Info("input: no active UI element \"" + e.press +
+                              "\" to press at t=" + FormatFloat(e.t));
+                    break;
+                }
+                // Down and up in one frame: the state holds the lift back a frame, so this is a tap.
+                state.TouchDown(kPressFingerId, *at);
+                state.TouchUp(kPressFingerId);
                 break;
             }
         }

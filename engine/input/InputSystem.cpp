@@ -72,7 +72,7 @@ void InputSystem::OnInput(World& world) {
             if (!player_) sdlInput_.Handle(e, state);
         }
     }
-    if (player_) player_->Apply(t, state);
+    if (player_) player_->Apply(t, state, presses_.get());
     if (!recordPath_.empty()) {
         if (!recorder_) recorder_.emplace();
         recorder_->Observe(t, state);

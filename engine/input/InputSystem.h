@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/PressResolver.h"
 #include "engine/input/SdlInput.h"
 
 union SDL_Event;
@@ -27,6 +28,8 @@ public:
     bool PlayScript(const std::string& path);
     void StartRecording(const std::string& path) { recordPath_ = path; }
     bool SaveRecording();
+    // Where a script's presses tap (the UI's elements); without one, every press finds nothing.
+    void SetPressResolver(std::unique_ptr<PressResolver> resolver) { presses_ = std::move(resolver); }
     // Called for window events the input system does not handle (resize, close).
     std::function<void(int w, int h)> onResize;
     std::function<void()> onQuit;
@@ -39,6 +42,7 @@ private:
     bool sdl_ = false;
     SdlInput sdlInput_;
     std::unique_ptr<InputScriptPlayer> player_;
+    std::unique_ptr<PressResolver> presses_;
     std::optional<InputRecorder> recorder_;
     std::string recordPath_;
 };

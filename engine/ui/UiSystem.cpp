@@ -107,7 +107,15 @@ void UiSystem::Visit(Object& o, Frame f, bool isRoot) {
     }
 
     Affine2 hit = f.toScreen * o.transform().localToWorld();
-    if (auto* b = o.GetComponent<Button>(); b && b->enabled()) {
+    Button* button = o.GetComponent<Button>();
+    if (!isRoot && o.GetComponent<RectTransform>()) {
+        Element e;
+        e.object = &o;
+        e.centre = hit.Apply({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
+        e.pressable = button && button->enabled() && button->interactable && f.interactable;
+        elements_.push_back(e);
+    }
+    if (auto* b = button; b && b->enabled()) {
         b->ApplyLook(f.interactable);
         float s = b->LookScale();
         if (s != 1.0f) {
@@ -137,6 +145,7 @@ void UiSystem::Visit(Object& o, Frame f, bool isRoot) {
 
 void UiSystem::Collect() {
     nodes_.clear();
+    elements_.clear();
     for (Canvas* c : DrawOrder()) {
         c->DriveTransform();
         Frame f;
@@ -184,6 +193,18 @@ const UiSystem::Node* UiSystem::HitNode(Vec2 p) {
         if (n.graphic->HitTest(n.hit.Inverse().Apply(p), n.local)) return &n;
     }
     return nullptr;
+}
+
+std::optional<Vec2> UiSystem::ElementCentre(std::string_view name) {
+    Collect();
+    const Element* found = nullptr;
+    for (const Element& e : elements_) {
+        if (e.object->name() != name) continue;
+        if (e.pressable) return e.centre;
+        if (!found) found = &e;
+    }
+    if (found) return found->centre;
+    return std::nullopt;
 }
 
 Graphic* UiSystem::Raycast(Vec2 screenPos) {

@@ -13,7 +13,9 @@
 // 0, also through a CanvasGroup) or under a group that does not block raycasts let pointers through.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -56,6 +58,9 @@ public:
     std::vector<int> ConsumedTouches() const;
     // The top-most raycast target under a screen point, or null.
     Graphic* Raycast(Vec2 screenPos);
+    // The screen centre of the first laid-out element (RectTransform under an active canvas) with this object
+    // name, preferring one whose Button may be pressed; nullopt when none is active.
+    std::optional<Vec2> ElementCentre(std::string_view name);
 
     // Sprites by name for Image (default: the sprite library, so the UI shares the world's atlas pages).
     void SetSpriteResolver(UiSpriteResolver resolver);
@@ -85,6 +90,11 @@ private:
         bool blocksRaycasts = true;
         bool interactable = true;
     };
+    struct Element {
+        Object* object = nullptr;
+        Vec2 centre;  // screen pixels
+        bool pressable = false;
+    };
     struct Frame {
         Affine2 toScreen;  // world to screen for this canvas
         Affine2 visual;
@@ -108,6 +118,7 @@ private:
     World& world_;
     std::vector<Canvas*> canvases_;
     std::vector<Node> nodes_;
+    std::vector<Element> elements_;
     std::map<int, Pointer> pointers_;
     std::unique_ptr<SpriteBatch> batch_;
     GraphicsDevice* batchDevice_ = nullptr;

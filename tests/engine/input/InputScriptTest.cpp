@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/engine/LogCapture.h"
 
 using eng::InputKey;
 using eng::InputScript;
@@ -74,6 +79,100 @@ TEST(InputScriptPlayer, TouchGoesDownMovesAndLifts) {
     EXPECT_EQ(s.touchCount(), 0);
 }
 
+TEST(InputScript, PressEventsParseAndWriteBack) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {R"([{"t": 1.5, "press": "btn_pause"}])", {"btn_pause"}},
+        {R"([{"press": "a", "t": 0}, {"t": 0, "press": "a"}])", {"a", "a"}},
+        {R"([{"t": 2, "press": "say \"hi\" \\ \u00e9"}])", {"say \"hi\" \\ \u00e9"}},
+        {R"([{"t": 0, "press": " "}])", {" "}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto script = InputScript::Parse(c.text, "run.json", &error);
+        ASSERT_TRUE(script) << c.text << ": " << error;
+        std::vector<std::string> names;
+        for (const auto& e : script->events) {
+            EXPECT_EQ(e.kind, eng::InputEvent::Kind::Press) << c.text;
+            names.push_back(e.press);
+        }
+        EXPECT_EQ(names, c.names) << c.text;
+        auto again = InputScript::Parse(script->ToText(), "again.json", &error);
+        ASSERT_TRUE(again) << script->ToText() << ": " << error;
+        EXPECT_EQ(again->events, script->events) << script->ToText();
+    }
+    InputScript written;
+    eng::InputEvent press;
+    press.t = 1.5f;
+    press.kind = eng::InputEvent::Kind::Press;
+    press.press = "btn_play";
+    written.events.push_back(press);
+    EXPECT_EQ(written.ToText(), "[\n {\"t\": 1.5, \"press\": \"btn_play\"}\n]\n");
+}
+
+namespace {
+// Answers presses from a fixed table and counts the questions.
+struct TablePresses : eng::PressResolver {
+    std::vector<std::pair<std::string, eng::Vec2>> table;
+    std::vector<std::string> asked;
+    std::optional<eng::Vec2> PressPoint(std::string_view name) override {
+        asked.emplace_back(name);
+        for (const auto& [n, p] : table)
+            if (n == name) return p;
+        return std::nullopt;
+    }
+};
+}  // namespace
+
+TEST(InputScriptPlayer, PressTapsWhereTheResolverSaysWhenItsTimeComes) {
+    auto script = InputScript::Parse(R"([{"t": 0, "touch": [5, 5]}, {"t": 0.03, "press": "ok"},
+                                         {"t": 0.05, "press": "gone"}])",
+                                     "t.json");
+    ASSERT_TRUE(script);
+    TablePresses presses;
+    presses.table = {{"ok", {200, 300}}};
+    InputScriptPlayer player(*script);
+    InputState s;
+    LogCapture log;
+    std::vector<std::string> seen;
+    float t = 0;
+    for (int f = 0; f < 6; ++f, t += 1.0f / 60.0f) {
+        s.BeginFrame();
+        player.Apply(t, s, &presses);
+        const eng::Touch* p = s.FindTouch(InputScriptPlayer::kPressFingerId);
+        seen.push_back(p ? std::string(eng::TouchPhaseName(p->phase)) + " " +
+                               std::to_string(int(p->position.x)) + "," + std::to_string(int(p->position.y))
+                         : "none");
+        // The script's own finger stays down through the presses.
+        const eng::Touch* own = s.FindTouch(InputScriptPlayer::kFingerId);
+        ASSERT_TRUE(own);
+        EXPECT_NE(own->phase, TouchPhase::Ended);
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"none", "none", "Began 200,300", "Ended 200,300", "none", "none"}));
+    EXPECT_EQ(presses.asked, (std::vector<std::string>{"ok", "gone"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"input: no active UI element \"gone\" to press at t=0.05"}));
+    EXPECT_TRUE(player.Finished());
+
+    // Without a resolver a press finds nothing: one line, no touch.
+    auto alone = InputScript::Parse(R"([{"t": 0, "press": "btn_play"}])", "t.json");
+    ASSERT_TRUE(alone);
+    InputScriptPlayer bare(*alone);
+    InputState s2;
+    log.lines.clear();
+    for (int f = 0; f < 2; ++f) {
+        s2.BeginFrame();
+        bare.Apply(f / 60.0f, s2);
+        EXPECT_EQ(s2.touchCount(), 0);
+    }
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"input: no active UI element \"btn_play\" to press at t=0"}));
+}
+
 TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
     const std::pair<const char*, const char*> cases[] = {
         {R"([{"t": 0, "touch": [1, 2]},)", "run.json: not valid JSON: "},
@@ -86,7 +185,7 @@ TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
         {R"([{"t": -1, "release": true}])", "run.json: [0].t: expected a number at least 0, found number -1"},
         {R"([{"t": 2, "release": true}, {"t": 1, "release": true}])",
          "run.json: [1].t: 1 is earlier than the entry before (2)"},
-        {R"([{"t": 0}])", "run.json: [0]: needs one of \"touch\", \"release\" or \"key\""},
+        {R"([{"t": 0}])", "run.json: [0]: needs one of \"touch\", \"release\", \"key\" or \"press\""},
         {R"([{"t": 0, "touch": [1, 2], "key": "back"}])", "run.json: [0]: has more than one of"},
         {R"([{"t": 0, "touch": [1]}])", "run.json: [0].touch: expected [x, y] in pixels, found array"},
         {R"([{"t": 0, "touch": [1, "y"]}])", "run.json: [0].touch[1]: expected a number, found string \"y\""},
@@ -102,7 +201,17 @@ TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
          "run.json: [0].hold: expected a number, found string"},
         {R"([{"t": 0, "touch": [1, 2], "hold": 1}])", "run.json: [0]: \"hold\" is only for keys"},
         {R"([{"t": 0, "tuch": [1, 2]}])",
-         "run.json: [0]: unknown field \"tuch\" (allowed: t, touch, release, key, hold)"},
+         "run.json: [0]: unknown field \"tuch\" (allowed: t, touch, release, key, press, hold)"},
+        {R"([{"t": 0, "press": ""}])",
+         "run.json: [0].press: expected the object name of a UI element, found"},
+        {R"([{"t": 0, "press": 3}])",
+         "run.json: [0].press: expected the object name of a UI element, found number 3"},
+        {R"([{"t": 0, "press": null}])", "run.json: [0].press: expected the object name of a UI element"},
+        {R"([{"t": 0, "press": ["btn_play"]}])", "run.json: [0].press: expected the object name of a UI"},
+        {R"([{"t": 0, "press": "btn_play", "touch": [1, 2]}])", "run.json: [0]: has more than one of"},
+        {R"([{"t": 0, "press": "btn_play", "key": "back"}])", "run.json: [0]: has more than one of"},
+        {R"([{"t": 0, "press": "btn_play", "release": true}])", "run.json: [0]: has more than one of"},
+        {R"([{"t": 0, "press": "btn_play", "hold": 1}])", "run.json: [0]: \"hold\" is only for keys"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;
