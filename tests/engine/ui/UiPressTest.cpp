@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "UiTestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -52,9 +54,9 @@ struct UiPressTest : ::testing::Test {
         return seen;
     }
 
+    // Per process: ctest runs tests side by side.
     std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("glorbit_ui_press_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+        std::filesystem::temp_directory_path() / ("glorbit_ui_press_" + std::to_string(::getpid()) + ".json");
     World w;
     Canvas* canvas = uitest::PixelCanvas(w);
     UiSystem* ui = uitest::Ui(w);
