@@ -15,14 +15,6 @@
 #include "game/services/WrapperConfigValue.h"
 
 namespace {
-nlohmann::json ToJson(const BoxedValue& v) {
-    if (auto* i = std::get_if<int32_t>(&v)) return *i;
-    if (auto* b = std::get_if<bool>(&v)) return *b;
-    if (auto* f = std::get_if<float>(&v)) return static_cast<double>(*f);
-    if (auto* s = std::get_if<std::string>(&v)) return *s;
-    return nullptr;
-}
-
 void ReadAll(const WrapperConfigValue& v) {
     (void)v.BooleanValue();
     (void)v.DoubleValue();
@@ -34,9 +26,7 @@ void ReadAll(const WrapperConfigValue& v) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Setup();
     static const WrpRemoteConfig::DefaultTable table = SDKs::DefaultValues();
-    eng::RemoteConfigStore::Defaults defaults;
-    for (const auto& [key, value] : table) defaults[key] = ToJson(value);
-    eng::RemoteConfigStore store(defaults);
+    eng::RemoteConfigStore store(WrpRemoteConfig::StoreDefaults(table));
 
     const std::string body(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> keys;

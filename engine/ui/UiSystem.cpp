@@ -108,7 +108,7 @@ void UiSystem::Visit(Object& o, Frame f, bool isRoot) {
 
     Affine2 hit = f.toScreen * o.transform().localToWorld();
     Button* button = o.GetComponent<Button>();
-    if (!isRoot && o.GetComponent<RectTransform>()) {
+    if (collectElements_ && !isRoot && o.GetComponent<RectTransform>()) {
         Element e;
         e.object = &o;
         e.centre = hit.Apply({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
@@ -196,7 +196,10 @@ const UiSystem::Node* UiSystem::HitNode(Vec2 p) {
 }
 
 std::optional<Vec2> UiSystem::ElementCentre(std::string_view name) {
+    // Named elements are only gathered for a press, never on an ordinary frame.
+    collectElements_ = true;
     Collect();
+    collectElements_ = false;
     const Element* found = nullptr;
     for (const Element& e : elements_) {
         if (e.object->name() != name) continue;

@@ -119,6 +119,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Node> nodes_;
     std::vector<Element> elements_;
+    bool collectElements_ = false;
     std::map<int, Pointer> pointers_;
     std::unique_ptr<SpriteBatch> batch_;
     GraphicsDevice* batchDevice_ = nullptr;

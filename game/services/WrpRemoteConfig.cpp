@@ -18,13 +18,17 @@ nlohmann::json ToJson(const BoxedValue& v) {
 }
 }  // namespace
 
+eng::RemoteConfigStore::Defaults WrpRemoteConfig::StoreDefaults(const DefaultTable& table) {
+    eng::RemoteConfigStore::Defaults out;
+    for (const auto& [key, value] : table) out[key] = ToJson(value);
+    return out;
+}
+
 WrpRemoteConfig::WrpRemoteConfig(DefaultTable defaults)
     : default_values(std::move(defaults)), store_(std::make_unique<eng::RemoteConfigStore>()) {
     try {
         if (SDKs::IsPlayServicesAvailable()) {
-            eng::RemoteConfigStore::Defaults table;
-            for (auto& [key, value] : default_values) table[key] = ToJson(value);
-            store_->SetDefaults(std::move(table));
+            store_->SetDefaults(StoreDefaults(default_values));
             auto& s = eng::Settings::Instance();
             eng::HttpOptions http;
             http.connectTimeoutSeconds = s.GetDouble("remote_config.connect_timeout_seconds", 5.0);

@@ -19,6 +19,8 @@ public:
     // Keeps the table; where available hands it to the service and fetches with zero cache expiration
     // (from the setting "remote_config.address").
     explicit WrpRemoteConfig(DefaultTable defaults);
+    // The table as the store's JSON defaults.
+    static eng::RemoteConfigStore::Defaults StoreDefaults(const DefaultTable& table);
 
     WrapperConfigValue GetValue(const std::string& key) const;
     // Continuation of the fetch; `ok` is the task's outcome (the service's last fetch status says the same).

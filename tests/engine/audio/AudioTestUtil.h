@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 
 namespace audio_test {
@@ -89,6 +91,13 @@ inline bool WriteSoundFile(const std::filesystem::path& file, int format, int ch
     const bool ok = sf_writef_float(f, samples.data(), frames) == frames;
     sf_close(f);
     return ok;
+}
+
+// OpenAL Soft's null driver mixes in real time without a sound card. The test runner sets it; setting it here
+// too keeps a direct run of the binary working (it is read when OpenAL first starts).
+inline std::unique_ptr<eng::AudioDevice> OpenNullDriver() {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    return eng::AudioDevice::OpenOpenAl();
 }
 
 }  // namespace audio_test

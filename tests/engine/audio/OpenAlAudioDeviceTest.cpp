@@ -9,18 +9,12 @@
 #include "tests/engine/audio/AudioTestUtil.h"
 
 using audio_test::LogCatcher;
+using audio_test::OpenNullDriver;
 using audio_test::Tone;
 using eng::AudioDevice;
 using eng::Severity;
 
 namespace {
-
-// OpenAL Soft's null driver mixes in real time without a sound card. The test runner sets it; setting it here
-// too keeps a direct run of the binary working (it is read when OpenAL first starts).
-std::unique_ptr<AudioDevice> OpenNullDriver() {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    return AudioDevice::OpenOpenAl();
-}
 
 // Polls (the null driver plays in wall-clock time) until done() or the time limit.
 template <class F>

@@ -10,17 +10,13 @@
 #include "tests/engine/audio/AudioTestUtil.h"
 
 using audio_test::LogCatcher;
+using audio_test::OpenNullDriver;
 using audio_test::ScratchDir;
 using audio_test::WriteSoundFile;
 using eng::AudioDevice;
 using eng::Severity;
 
 namespace {
-
-std::unique_ptr<AudioDevice> OpenNullDriver() {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    return AudioDevice::OpenOpenAl();
-}
 
 // A streamed clip of a quiet tone at 8 kHz; the queue holds about one second of it.
 std::shared_ptr<eng::AudioClip> StreamedTone(const ScratchDir& dir, const char* name, float seconds) {
