@@ -1,11 +1,13 @@
 #include "game/screens/UIMenuStart.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/SceneLoader.h"
 #include "game/audio/SoundsDirector.h"
 #include "game/director/MainDirector.h"
+#include "game/screens/Review.h"
 
 REGISTER_COMPONENT(UIMenuStart, FIELD(btn_play), FIELD(btn_share), FIELD(btn_shop), FIELD(btn_sound_on_off),
-                   FIELD(img_sound_on_off), FIELD(sp_sound_on), FIELD(sp_sound_off))
+                   FIELD(img_sound_on_off), FIELD(sp_sound_on), FIELD(sp_sound_off), FIELD(review_template))
 
 namespace {
 void Bind(const eng::Ref<eng::Button>& b, GameEvent e) {
@@ -28,6 +30,8 @@ void UIMenuStart::Start() {
     if (btn_sound_on_off) btn_sound_on_off->AddListener([this] { SoundOnOff(); });
     SoundsDirector* s = Sounds();
     ShowSoundState(s ? s->sound_on : true);
+    // Last child of the screen, so it lies over everything else on it.
+    if (review_template.valid() && Review::IsAvailable()) eng::Instantiate(review_template, &gameObject());
 }
 
 void UIMenuStart::StartGame() {
