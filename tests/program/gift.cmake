@@ -24,7 +24,8 @@ function(count_matches text regex out)
 endfunction()
 
 set(star_sound "\"kind\":\"sound\",\"name\":\"star\"")
-set(press [=[[{"t": 3, "press": "btn_gift"}]]=])
+# From the third run the review prompt lies over the start screen: "later" puts it away first.
+set(press [=[[{"t": 2.5, "press": "btn_later"}, {"t": 3, "press": "btn_gift"}]]=])
 
 # First run: the wait starts; a press does nothing.
 run_at(0 first.jsonl "${press}")
