@@ -22,6 +22,19 @@ int64_t DaysFromYearOne(int64_t y, unsigned m, unsigned d) {
     return daysFrom1970 + 719162;
 }
 
+// The inverse (Howard Hinnant's civil-from-days), from days since 0001-01-01.
+void CivilFromDays(int64_t daysFromYearOne, int& year, int& month, int& day) {
+    int64_t z = daysFromYearOne - 719162 + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (month <= 2));
+}
+
 bool IsLeap(int y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
@@ -63,6 +76,17 @@ void WarnBadFixedTime(const std::string& text) {
 int64_t Clock::FromCivil(int year, int month, int day, int hour, int minute, int second) {
     return DaysFromYearOne(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
            static_cast<int64_t>(hour) * 3600 + minute * 60 + second;
+}
+
+CivilTime Clock::ToCivil(int64_t s) {
+    int64_t days = s >= 0 ? s / 86400 : -((-s + 86399) / 86400);
+    int64_t inDay = s - days * 86400;
+    CivilTime t;
+    CivilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(inDay / 3600);
+    t.minute = static_cast<int>(inDay / 60 % 60);
+    t.second = static_cast<int>(inDay % 60);
+    return t;
 }
 
 std::optional<int64_t> Clock::ParseLocal(std::string_view s) {

@@ -9,6 +9,11 @@
 
 namespace eng {
 
+struct CivilTime {
+    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    bool operator==(const CivilTime&) const = default;
+};
+
 class Clock {
 public:
     // Local now − 0001-01-01 00:00 (proleptic Gregorian), in whole seconds.
@@ -19,6 +24,9 @@ public:
     static std::optional<int64_t> ParseLocal(std::string_view text);
     // Seconds since 0001-01-01 00:00 of a calendar moment (month 1..12, day 1..31).
     static int64_t FromCivil(int year, int month, int day, int hour, int minute, int second);
+    // The calendar moment of a count of seconds since 0001-01-01 00:00.
+    static CivilTime ToCivil(int64_t secondsSinceYearOne);
+    static CivilTime LocalNow() { return ToCivil(LocalSecondsSinceYearOne()); }
 };
 
 }  // namespace eng

@@ -1,11 +1,10 @@
 #include "game/director/MainDirector.h"
 
-#include <ctime>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Trace.h"
 #include "game/audio/SoundsDirector.h"
@@ -89,10 +88,8 @@ void MainDirector::InitSDKs() {
     SDKs& sdk = *SDKs::Instance();
     GD& gd = GD::Instance();
     if (gd.num_running_of_game == 1) {
-        std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        gd.user_property_date = DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        eng::CivilTime today = eng::Clock::LocalNow();
+        gd.user_property_date = DateText(today.year, today.month, today.day);
         gd.Save();
         eng::Log::Info("Set First Date " + gd.user_property_date);
     }

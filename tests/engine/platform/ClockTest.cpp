@@ -34,6 +34,18 @@ TEST_F(ClockTest, CalendarMomentsCountFromYearOne) {
               86400);
 }
 
+TEST_F(ClockTest, CalendarMomentsRoundTrip) {
+    for (int64_t s :
+         {int64_t{0}, int64_t{86399}, eng::Clock::FromCivil(1970, 1, 1, 0, 0, 0),
+          eng::Clock::FromCivil(2000, 2, 29, 23, 59, 59), eng::Clock::FromCivil(2026, 12, 25, 10, 0, 0),
+          eng::Clock::FromCivil(9999, 12, 31, 12, 30, 1)}) {
+        eng::CivilTime t = eng::Clock::ToCivil(s);
+        EXPECT_EQ(eng::Clock::FromCivil(t.year, t.month, t.day, t.hour, t.minute, t.second), s) << s;
+    }
+    EXPECT_EQ(eng::Clock::ToCivil(eng::Clock::FromCivil(2024, 2, 29, 7, 8, 9)),
+              (eng::CivilTime{2024, 2, 29, 7, 8, 9}));
+}
+
 TEST_F(ClockTest, ParsesLocalTimesAndRefusesImpossibleOnes) {
     EXPECT_EQ(eng::Clock::ParseLocal("2026-12-25T10:30:05"), eng::Clock::FromCivil(2026, 12, 25, 10, 30, 5));
     EXPECT_EQ(eng::Clock::ParseLocal("2024-02-29 00:00:00"), eng::Clock::FromCivil(2024, 2, 29, 0, 0, 0));
