@@ -54,11 +54,22 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::string name, std::shared_ptr<Te
     return s;
 }
 
+std::shared_ptr<Sprite> Sprite::FromImageFile(std::string name, std::string absolutePath, Vec2 size,
+                                              float pixelsPerUnit, Vec2 pivot) {
+    auto s = std::make_shared<Sprite>(std::move(name), std::move(absolutePath), Rect{0, 0, size.x, size.y},
+                                      size, pixelsPerUnit, pivot);
+    s->outsideAssets_ = true;
+    return s;
+}
+
 const Texture* Sprite::texture() const {
     if (atlas_) return atlas_->TextureFor(image_);
     if (!tried_) {
         tried_ = true;
-        if (auto path = Assets::Find(texturePath_)) texture_ = Texture::FromFile(path->string());
+        if (outsideAssets_)
+            texture_ = Texture::FromFile(texturePath_);
+        else if (auto path = Assets::Find(texturePath_))
+            texture_ = Texture::FromFile(path->string());
         if (!texture_)
             Log::Error("sprite \"" + name_ + "\": no image " + texturePath_ + "; drawn as nothing");
     }

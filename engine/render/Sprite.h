@@ -21,6 +21,10 @@ public:
     // The atlas's image `image`, on its page (or on its own texture when it had no page).
     Sprite(std::string name, std::shared_ptr<SpriteAtlas> atlas, size_t image, float pixelsPerUnit,
            Vec2 pivot = {0.5f, 0.5f});
+    // A sprite over an image file outside the assets (downloaded pictures): the whole image, `size` pixels,
+    // loaded when first drawn.
+    static std::shared_ptr<Sprite> FromImageFile(std::string name, std::string absolutePath, Vec2 size,
+                                                 float pixelsPerUnit, Vec2 pivot = {0.5f, 0.5f});
     // A sprite over a texture made in code: the whole texture.
     static std::shared_ptr<Sprite> FromTexture(std::string name, std::shared_ptr<Texture> texture,
                                                float pixelsPerUnit, Vec2 pivot = {0.5f, 0.5f});
@@ -58,6 +62,7 @@ private:
     mutable std::shared_ptr<Texture> texture_;
     mutable bool tried_ = false;
     bool fromCode_ = false;
+    bool outsideAssets_ = false;
 };
 
 }  // namespace eng

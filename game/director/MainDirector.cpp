@@ -21,7 +21,7 @@
 REGISTER_COMPONENT(MainDirector,
                    ::eng::MakeField<MainDirector, bool>("isPersistant", &MainDirector::isPersistant),
                    FIELD(prefab_sounds_director), FIELD(prefab_levels_container),
-                   FIELD(prefab_color_themes_manager), FIELD(prefab_skins))
+                   FIELD(prefab_color_themes_manager), FIELD(prefab_skins), FIELD(prefab_my_ads))
 
 namespace {
 // The component of kind T on a fresh object made from `t`, or nullptr (logged) when the template lacks it.
@@ -59,6 +59,9 @@ void MainDirector::Init() {
     KeepAcrossScenes(levels_container.get());
     KeepAcrossScenes(color_themes_manager.get());
     KeepAcrossScenes(skins.get());
+    // House ads download on their own object, which outlives every screen.
+    if (prefab_my_ads.valid())
+        if (eng::Object* o = eng::Instantiate(prefab_my_ads)) world().DontDestroyOnLoad(o);
 
     GD& gd = GD::Instance();
     gd.num_running_of_game += 1;

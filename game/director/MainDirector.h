@@ -23,6 +23,7 @@ public:
     eng::TemplateRef prefab_levels_container;
     eng::TemplateRef prefab_color_themes_manager;
     eng::TemplateRef prefab_skins;
+    eng::TemplateRef prefab_my_ads;
     eng::Ref<SoundsDirector> sounds_director;
     eng::Ref<LevelContainer> levels_container;
     eng::Ref<ColorThemesManager> color_themes_manager;

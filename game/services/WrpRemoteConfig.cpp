@@ -67,7 +67,7 @@ void WrpRemoteConfig::FetchComplete(bool ok) {
         default:
             break;
     }
-    (void)ok;
+    activated_.Emit(ok);
 }
 
 void WrpRemoteConfig::LogEvent(const std::string& name, const std::string&) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Signal.h"
 #include "engine/platform/RemoteConfigStore.h"
 #include "game/services/WrapperConfigValue.h"
 
@@ -25,6 +26,8 @@ public:
     WrapperConfigValue GetValue(const std::string& key) const;
     // Continuation of the fetch; `ok` is the task's outcome (the service's last fetch status says the same).
     void FetchComplete(bool ok);
+    // Heard after each fetch has ended (true when its values are now active), on the main thread.
+    eng::Signal<bool>& Activated() { return activated_; }
     // Sends the analytics event `name`; the second argument is a placeholder every caller passes.
     void LogEvent(const std::string& name, const std::string& dumb = "");
     void SetUserProperty(const std::string& name, const std::string& property);
@@ -34,4 +37,5 @@ public:
 
 private:
     std::unique_ptr<eng::RemoteConfigStore> store_;
+    eng::Signal<bool> activated_;
 };
