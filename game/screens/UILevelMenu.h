@@ -1,8 +1,8 @@
 #pragma once
-// The level menu: one chapter at a time as a grid of level buttons, four to a row, made from a button
-// template under `root_buttons` (whose rectangle is the grid area). Opened levels show their number and,
-// pressed, make that level current and start it; locked ones show a lock and start nothing.
-// (Chapter buttons and the buttons' animations come with the full level menu.)
+// The level menu: one chapter at a time as a grid of level buttons, four to a row, made from an open and a
+// locked button template inside the panel `canvas_cont_levels` (whose rectangle is the grid area). Chapters
+// change with previous/next or with one button per chapter. An open level's button makes that level current
+// and starts it after its click animation; a locked one only plays the animation.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,16 +19,19 @@ class LevelContainer;
 
 class UILevelMenu : public eng::Component {
 public:
-    // Template contract: a Button and a KivButton on the root, a child "text_num_level" with a Text, a
-    // child "icon_lock" (shown on locked levels only), an Image on the root tinted by the level's state.
-    eng::TemplateRef prefab_btn_level;
-    eng::Ref<eng::Object> root_buttons;
-    eng::Ref<eng::Text> txt_chapter;  // "Chapter n"
+    // Template contract: a Button, a KivButton and an Animator ("anim_btn_level_start",
+    // "anim_btn_level_loop", "anim_btn_level_click") on the root, a child "text_num_level" with a Text; the
+    // locked one also a child "btn_bg_unlock" with an Image.
+    eng::TemplateRef instance_button_unlock;
+    eng::TemplateRef instance_button_lock;
+    eng::Ref<LevelContainer> levelContainer;  // empty: the main director's
+    eng::Ref<eng::Object> canvas_cont_levels;
+    std::vector<eng::Ref<eng::Button>> arr_bnt_chapters;
     eng::Ref<eng::Button> btn_nextChapter;
     eng::Ref<eng::Button> btn_prevChapter;
-    std::vector<eng::Color> color_chapters;  // face of opened levels, by chapter index (wraps)
-    eng::Color color_level_locked{0.55f, 0.52f, 0.72f, 1};
-    eng::Color color_level_current{0.24f, 0.86f, 0.52f, 1};  // the level the player is on
+    std::vector<eng::Color> color_chapters;  // by chapter index; a shorter list repeats
+    eng::Color color_chapter_unselected{0.43f, 0.38f, 0.69f, 1};
+    eng::Color color_level_current{0.24f, 0.86f, 0.52f, 1};  // the face of the level the player is on
     int32_t index_current_chapter = 0;
 
     void Start() override;
@@ -40,11 +43,17 @@ public:
     void CreateMeshOfLevelButtons(int32_t index_chapter);
     void CleanCanvasContLevels();
 
+    // The chapter's colour; a list shorter than the chapters repeats, an empty one gives white.
+    eng::Color ChapterColor(int32_t index_chapter) const;
+    // Centre of the cell of level k in a grid of `rows` rows over `area` (4 columns, from the top-left).
+    static eng::Vec2 CellCentre(eng::Rect area, int32_t rows, int32_t k);
+
     // The level ids that have a button now, in order.
     const std::vector<std::string>& ShownLevels() const { return shown_; }
 
 private:
     LevelContainer* Levels() const;
-    void AddButton(LevelContainer& lc, const std::string& id, int32_t k, int32_t rows);
+    void UpdateChapterButtons();
+    void AddButton(LevelContainer& lc, int32_t index_chapter, int32_t k, int32_t rows, eng::Rect area);
     std::vector<std::string> shown_;
 };

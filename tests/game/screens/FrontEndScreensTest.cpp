@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -108,24 +109,29 @@ TEST_F(FrontEndScreensTest, LevelMenuGridHasEveryLevelOfTheChapterAndOnlyOpenedO
                           Case{"btn_level_3", false, "3"}, Case{"btn_level_6", false, "6"}}) {
         SCOPED_TRACE(c.button);
         eng::Object* num = Child(c.button, "text_num_level");
-        eng::Object* lock = Child(c.button, "icon_lock");
-        ASSERT_TRUE(num && lock);
-        EXPECT_EQ(num->activeSelf(), c.open);
-        EXPECT_EQ(lock->activeSelf(), !c.open);
+        ASSERT_TRUE(num);
         EXPECT_EQ(num->GetComponent<eng::Text>()->text, c.number);
+        // The locked template carries the badge in the chapter's colour; the open one does not.
+        eng::Object* badge = Child(c.button, "btn_bg_unlock");
+        EXPECT_EQ(badge != nullptr, !c.open);
+        if (!c.open) {
+            EXPECT_EQ(badge->GetComponent<eng::Image>()->color, menu->ChapterColor(0));
+            EXPECT_EQ(num->GetComponent<eng::Text>()->color, menu->ChapterColor(0));
+        }
+        auto* txt = num->GetComponent<eng::Text>();
+        EXPECT_FLOAT_EQ(txt->outlineColor.a, 0.1f);
+        EXPECT_FLOAT_EQ(txt->outlineColor.r, txt->color.r);
     }
-    // Faces: the current level, another opened one and a locked one each have their own colour.
+    // Faces: the current level and another opened one each have their own colour.
     auto face = [&](const char* b) { return world->Find(b)->GetComponent<eng::Image>()->color; };
     EXPECT_EQ(face("btn_level_2"), menu->color_level_current);
-    EXPECT_EQ(face("btn_level_3"), menu->color_level_locked);
-    EXPECT_NE(face("btn_level_1"), menu->color_level_locked);
-    EXPECT_NE(face("btn_level_1"), menu->color_level_current);
+    EXPECT_EQ(face("btn_level_1"), menu->ChapterColor(0));
 
     // Four to a row, left to right, top to bottom, inside the grid area.
     auto centre = [&](const char* b) {
         return world->Find(b)->GetComponent<eng::RectTransform>()->screenRect().center();
     };
-    eng::Rect area = menu->root_buttons->GetComponent<eng::RectTransform>()->screenRect();
+    eng::Rect area = menu->canvas_cont_levels->GetComponent<eng::RectTransform>()->screenRect();
     EXPECT_LT(centre("btn_level_1").x, centre("btn_level_2").x);
     EXPECT_LT(centre("btn_level_3").x, centre("btn_level_4").x);
     EXPECT_NEAR(centre("btn_level_5").x, centre("btn_level_1").x, 0.5f);
@@ -156,7 +162,12 @@ TEST_F(FrontEndScreensTest, LevelMenuPagesThroughChapters) {
     ASSERT_NE(menu, nullptr);
     // The current level's chapter opens first.
     EXPECT_EQ(menu->index_current_chapter, 1);
-    EXPECT_EQ(menu->txt_chapter->text, "Chapter 2");
+    auto chapterColour = [&](size_t i) {
+        return menu->arr_bnt_chapters.at(i)->gameObject().GetComponent<eng::Image>()->color;
+    };
+    EXPECT_EQ(chapterColour(1), menu->ChapterColor(1));
+    EXPECT_EQ(chapterColour(0), menu->color_chapter_unselected);
+    EXPECT_FALSE(menu->arr_bnt_chapters.at(2)->gameObject().activeSelf()) << "no third chapter";
     EXPECT_EQ(menu->ShownLevels(), (std::vector<std::string>{"level_7", "level_8"}));
     EXPECT_FALSE(menu->btn_nextChapter->gameObject().activeSelf());
     EXPECT_TRUE(menu->btn_prevChapter->gameObject().activeSelf());
@@ -164,7 +175,9 @@ TEST_F(FrontEndScreensTest, LevelMenuPagesThroughChapters) {
     EXPECT_EQ(Child("btn_level_7", "text_num_level")->GetComponent<eng::Text>()->text, "1");
 
     menu->btn_prevChapter->Press();
-    EXPECT_EQ(menu->txt_chapter->text, "Chapter 1");
+    EXPECT_EQ(menu->index_current_chapter, 0);
+    EXPECT_EQ(chapterColour(0), menu->ChapterColor(0));
+    EXPECT_EQ(chapterColour(1), menu->color_chapter_unselected);
     EXPECT_EQ(menu->ShownLevels().size(), 6u);
     EXPECT_FALSE(menu->btn_prevChapter->gameObject().activeSelf());
     EXPECT_TRUE(menu->btn_nextChapter->gameObject().activeSelf());
@@ -177,6 +190,69 @@ TEST_F(FrontEndScreensTest, LevelMenuPagesThroughChapters) {
         EXPECT_EQ(menu->index_current_chapter, 0);
         EXPECT_EQ(menu->ShownLevels().size(), 6u);
     }
+    // A chapter's own button shows it.
+    menu->arr_bnt_chapters.at(1)->Press();
+    EXPECT_EQ(menu->index_current_chapter, 1);
+    EXPECT_EQ(menu->ShownLevels(), (std::vector<std::string>{"level_7", "level_8"}));
+}
+
+TEST(LevelMenuGridTest, CellsSplitThePanelIntoFourColumnsAndTheRowsItNeeds) {
+    eng::Rect area{0, 0, 800, 600};
+    struct Case {
+        int rows, k;
+        eng::Vec2 centre;
+    } cases[] = {
+        {2, 0, {100, 450}}, {2, 3, {700, 450}}, {2, 4, {100, 150}},  // 5 levels: cells of h / 2
+        {1, 2, {500, 300}},                                          // one row: the middle of the panel
+        {3, 8, {100, 100}},                                          // 9..12 levels: cells of h / 3
+    };
+    for (const auto& c : cases) {
+        eng::Vec2 p = UILevelMenu::CellCentre(area, c.rows, c.k);
+        EXPECT_NEAR(p.x, c.centre.x, 1e-3f) << c.rows << "/" << c.k;
+        EXPECT_NEAR(p.y, c.centre.y, 1e-3f) << c.rows << "/" << c.k;
+    }
+}
+
+TEST_F(FrontEndScreensTest, AnEmptyChapterAndAShortColourListAreHarmless) {
+    eng::Json chapters = eng::Json::array();
+    chapters.push_back({{"levels", {"level_1"}}});
+    chapters.push_back({{"levels", eng::Json::array()}});
+    chapters.push_back({{"levels", {"level_3"}}});
+    eng::Templates::Register(
+        "levels_container",
+        {{"name", "LevelContainer"}, {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
+    ToStartScreen();
+    ButtonNamed("btn_play")->Press();
+    Run(0.05);
+    auto* menu = world->FindObjectOfType<UILevelMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->SetAndShowChapter(1);
+    EXPECT_EQ(menu->index_current_chapter, 1);
+    EXPECT_TRUE(menu->ShownLevels().empty());
+    Run(0.05);
+    EXPECT_TRUE(menu->canvas_cont_levels->transform().children().empty());
+
+    menu->color_chapters = {eng::Color(1, 0, 0, 1), eng::Color(0, 1, 0, 1)};
+    EXPECT_EQ(menu->ChapterColor(2), eng::Color(1, 0, 0, 1)) << "a shorter list repeats";
+    menu->SetAndShowChapter(2);
+    EXPECT_EQ(Child("btn_level_3", "text_num_level")->GetComponent<eng::Text>()->color,
+              eng::Color(1, 0, 0, 1));
+    menu->color_chapters.clear();
+    EXPECT_EQ(menu->ChapterColor(0), eng::Color::White());
+}
+
+TEST_F(FrontEndScreensTest, ALevelButtonPlaysItsClipsAndALockedOneOnlyClicks) {
+    ToStartScreen();
+    ButtonNamed("btn_play")->Press();
+    Run(0.05);
+    auto clip = [&](const char* b) { return world->Find(b)->GetComponent<eng::Animator>()->currentClip(); };
+    EXPECT_EQ(clip("btn_level_1"), "anim_btn_level_start");
+    Run(0.5);
+    EXPECT_EQ(clip("btn_level_1"), "anim_btn_level_loop");
+    ButtonNamed("btn_level_2")->Press();
+    EXPECT_EQ(clip("btn_level_2"), "anim_btn_level_click");
+    Run(0.5);
+    EXPECT_EQ(world->sceneName(), "ui_levels_menu");
 }
 
 TEST_F(FrontEndScreensTest, StartScreenSoundSwitchAndStarBalance) {
