@@ -19,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/audio/SoundsDirector.h"
+#include "game/director/Skins.h"
 #include "game/blob/BulbDirector.h"
 #include "game/core/SessionEvents.h"
 #include "game/objects/Utils.h"
@@ -92,8 +93,11 @@ void Bubl::Start() {
 }
 
 void Bubl::CreateVisible() {
+    // The player's skin from the catalogue; a blob without one (a sample scene) wears its own template.
     eng::TemplateRef t = prefab_bubl_visible;
-    // skin_from_skin_manager: the skin catalogue has no templates yet, so every blob wears its own.
+    if (skin_from_skin_manager)
+        if (Skins* catalogue = Skins::Instance())
+            if (eng::TemplateRef skin = catalogue->GetPrefabCurrentSkin(); skin.valid()) t = skin;
     if (!t.valid()) return;
     eng::Object* o = eng::Instantiate(t, eng::Vec3(transform().position().xy(), 0), 0);
     if (!o) return;

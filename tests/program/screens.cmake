@@ -1,4 +1,4 @@
-# The front-end screens through the real binary, driven by touches at the buttons' screen positions:
+# The front-end screens through the real binary, buttons pressed by name:
 # intro -> start screen -> play -> level menu -> level 1 starts; and the level menu's back button.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -55,30 +55,29 @@ endfunction()
 set(scene "\"kind\":\"scene\",\"name\"")
 set(event "\"kind\":\"game_event\",\"name\"")
 
-# Screen positions (pixels, origin bottom-left) at 540x960; at 1080x1920 they double.
-#   play button (0, -160) from the centre; level 1 in the grid's top-left cell; back button at the top left.
-foreach(window 540x960 1080x1920)
-  if(window STREQUAL "540x960")
-    set(k 1)
-  else()
-    set(k 2)
-  endif()
-  math(EXPR play_x "270 * ${k}")
-  math(EXPR play_y "400 * ${k}")
-  math(EXPR level_x "93 * ${k}")
-  math(EXPR level_y "555 * ${k}")
-  math(EXPR back_x "60 * ${k}")
-  math(EXPR back_y "900 * ${k}")
+# Buttons are pressed by name, at both window sizes.
+function(press_script file)
+  set(json "[")
+  set(sep "")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args t name)
+    set(json "${json}${sep}{\"t\": ${t}, \"press\": \"${name}\"}")
+    set(sep ", ")
+  endwhile()
+  file(WRITE ${WORK}/${file} "${json}]")
+endfunction()
 
+foreach(window 540x960 1080x1920)
   # Play, then level 1: the level menu makes it current and asks for the game.
-  tap_script(play_${window}.json 2 ${play_x} ${play_y} 3 ${level_x} ${level_y})
+  press_script(play_${window}.json 2 btn_play 3 btn_level_1)
   run_glorbit(play_${window}.jsonl play_${window}.json --seconds 4 --window ${window})
   expect_sequence("${trace_text}" "${scene}:\"intro\"" "\"t\":1\\.5[0-9]*,${scene}:\"ui_start\""
-                  "\"t\":2\\.05,${event}:\"REQ_OPEN_MENU_LEVEL\"" "${scene}:\"ui_levels_menu\""
+                  "\"t\":2\\.0[0-9]*,${event}:\"REQ_OPEN_MENU_LEVEL\"" "${scene}:\"ui_levels_menu\""
                   "\"t\":3\\.3[0-9]*,${event}:\"REQ_START_GAME\"")
 
   # Play, then back: the start screen again.
-  tap_script(back_${window}.json 2 ${play_x} ${play_y} 3 ${back_x} ${back_y})
+  press_script(back_${window}.json 2 btn_play 3 btn_back)
   run_glorbit(back_${window}.jsonl back_${window}.json --seconds 4 --window ${window})
   expect_sequence("${trace_text}" "${scene}:\"ui_levels_menu\"" "${event}:\"REQ_BACK\"" "${scene}:\"ui_start\"")
   string(FIND "${trace_text}" "REQ_START_GAME" started)

@@ -27,7 +27,7 @@ function(expect_gdb runs)
   file(READ ${WORK}/data/GDB gdb)
   string(REGEX REPLACE "\"user_property_date\":\"[0-9][0-9][0-9][0-9]\\.[0-9][0-9]\\.[0-9][0-9]\""
          "\"user_property_date\":\"DATE\"" gdb "${gdb}")
-  set(want "{\"sound_on\":true,\"ads_on\":true,\"id_current_level\":\"level_1\",\"index_current_color_theme\":0,\"index_current_skins\":0,\"num_running_of_game\":${runs},\"num_sessions\":0,\"review_hidden_for_running_number\":-1,\"review_hidden_forever\":false,\"levelsOpened\":{\"keys\":[\"level_1\"],\"values\":[true]},\"colorThemeOpened\":{\"keys\":[\"0\"],\"values\":[true]},\"starsTaken\":{\"keys\":[],\"values\":[]},\"skinsOpened\":{\"keys\":[],\"values\":[]},\"num_stars\":0,\"last_time_for_gift\":63933789600,\"cnt_click_get_gift\":0,\"myads_data\":\"\",\"user_property_date\":\"DATE\"}\n")
+  set(want "{\"sound_on\":true,\"ads_on\":true,\"id_current_level\":\"level_1\",\"index_current_color_theme\":0,\"index_current_skins\":0,\"num_running_of_game\":${runs},\"num_sessions\":0,\"review_hidden_for_running_number\":-1,\"review_hidden_forever\":false,\"levelsOpened\":{\"keys\":[\"level_1\"],\"values\":[true]},\"colorThemeOpened\":{\"keys\":[\"0\"],\"values\":[true]},\"starsTaken\":{\"keys\":[],\"values\":[]},\"skinsOpened\":{\"keys\":[\"0\"],\"values\":[true]},\"num_stars\":0,\"last_time_for_gift\":63933789600,\"cnt_click_get_gift\":0,\"myads_data\":\"\",\"user_property_date\":\"DATE\"}\n")
   if(NOT gdb STREQUAL want)
     message(FATAL_ERROR "GDB after run ${runs}:\n${gdb}\nwanted:\n${want}")
   endif()

@@ -61,8 +61,10 @@ TEST_F(MainDirectorTest, FirstAndSecondRun) {
     const std::string date = GD::Instance().user_property_date;
     EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{4}\.\d{2}\.\d{2})"))) << date;
     EXPECT_EQ(Logged("Set First Date " + date), 1);
-    // Theme 0 is recorded as opened on every run; the catalogue opens the first level in its first frame.
-    EXPECT_EQ(events, (std::vector<std::string>{"cnt_running_1", "open_theme_0", "open_level_1"}));
+    // Theme 0 and skin 0 are recorded as opened on every run; the catalogue opens the first level in its
+    // first frame.
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"cnt_running_1", "open_theme_0", "open_skin_0", "open_level_1"}));
     EXPECT_EQ(properties, (std::vector<std::string>{"date=" + date}));
     EXPECT_FALSE(eng::GameServicesStore::Instance().IsSignedIn()) << "no sign-in on the first run";
     EXPECT_NE(md->Sounds(), nullptr);
@@ -89,7 +91,7 @@ TEST_F(MainDirectorTest, FirstAndSecondRun) {
     EXPECT_EQ(GD::Instance().num_running_of_game, 2);
     EXPECT_EQ(GD::Instance().user_property_date, "2001.02.03");
     EXPECT_EQ(Logged("Set First Date"), 1) << "only the first run sets the date";
-    EXPECT_EQ(events, (std::vector<std::string>{"cnt_running_2", "open_theme_0"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"cnt_running_2", "open_theme_0", "open_skin_0"}));
     EXPECT_EQ(properties, (std::vector<std::string>{"date=2001.02.03"}));
     EXPECT_TRUE(eng::GameServicesStore::Instance().IsSignedIn());
 }

@@ -294,11 +294,13 @@ TEST_F(FrontEndScreensTest, ShopShowsTheBalanceAndGoesBack) {
     auto* balance = world->FindObjectOfType<StarsBalance>();
     ASSERT_TRUE(balance && balance->txt_stars);
     EXPECT_EQ(balance->txt_stars->text, "7");
-    // The item tiles are there but cannot be pressed yet.
-    for (const char* tile : {"btn_skin_0", "btn_skin_1", "btn_clr_0", "btn_clr_3"}) {
-        ASSERT_NE(ButtonNamed(tile), nullptr) << tile;
-        EXPECT_FALSE(ButtonNamed(tile)->interactable) << tile;
-    }
+    // A button for every skin and theme.
+    for (int i = 0; i < 6; ++i)
+        for (const std::string prefix : {"btn_skin_", "btn_clr_"}) {
+            eng::Button* b = ButtonNamed(prefix + std::to_string(i));
+            ASSERT_NE(b, nullptr) << prefix << i;
+            EXPECT_TRUE(b->interactable) << prefix << i;
+        }
     ButtonNamed("btn_back")->Press();
     Run(0.05);
     EXPECT_EQ(world->sceneName(), "ui_start");
