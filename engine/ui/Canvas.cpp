@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Object.h"
@@ -11,7 +12,7 @@
 namespace eng {
 
 REGISTER_COMPONENT(Canvas, FIELD(sortingOrder), FIELD(scaleMode), FIELD(referenceResolution),
-                   FIELD(matchWidthOrHeight), FIELD(scaleFactor))
+                   FIELD(screenMatchMode), FIELD(matchWidthOrHeight), FIELD(scaleFactor))
 
 void Canvas::OnEnable() {
     world().EnsureSystem<UiSystem>(world())->AddCanvas(this);
@@ -25,9 +26,16 @@ float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
     float rw = referenceResolution.x > 0 ? referenceResolution.x : 1.0f;
     float rh = referenceResolution.y > 0 ? referenceResolution.y : 1.0f;
-    float lw = std::log2(static_cast<float>(Screen::width()) / rw);
-    float lh = std::log2(static_cast<float>(Screen::height()) / rh);
-    return std::exp2(Lerp(lw, lh, Clamp01(matchWidthOrHeight)));
+    float kw = static_cast<float>(Screen::width()) / rw, kh = static_cast<float>(Screen::height()) / rh;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(kw, kh);
+        case ScreenMatchMode::Shrink:
+            return std::max(kw, kh);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    return std::exp2(Lerp(std::log2(kw), std::log2(kh), Clamp01(matchWidthOrHeight)));
 }
 
 Vec2 Canvas::size() const {

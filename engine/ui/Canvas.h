@@ -21,12 +21,22 @@ struct EnumNames<CanvasScaleMode> {
     static constexpr const char* names[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
 };
 
+// How ScaleWithScreenSize meets a screen of another shape: MatchWidthOrHeight blends the two ratios;
+// Expand keeps the whole reference area on screen (the smaller ratio), so a portrait layout stays whole in a
+// landscape or 4:3 window; Shrink fills the screen with it (the larger ratio).
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+template <>
+struct EnumNames<ScreenMatchMode> {
+    static constexpr const char* names[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
+};
+
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080, 1920};
-    // 0: scale by width, 1: by height, in between: a logarithmic blend of both.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    // MatchWidthOrHeight only. 0: scale by width, 1: by height, in between: a logarithmic blend of both.
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1;  // ConstantPixelSize only
 

@@ -109,6 +109,31 @@ TEST_F(RectTransformTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
     }
 }
 
+TEST_F(RectTransformTest, ExpandKeepsTheWholeReferenceAreaOnScreenAndShrinkFillsIt) {
+    struct Case {
+        int w, h;
+        ScreenMatchMode mode;
+        float want;
+    };
+    const Case cases[] = {
+        {540, 960, ScreenMatchMode::Expand, 0.5f},          {800, 600, ScreenMatchMode::Expand, 0.3125f},
+        {1024, 768, ScreenMatchMode::Expand, 0.4f},         {1080, 2340, ScreenMatchMode::Expand, 1.0f},
+        {800, 600, ScreenMatchMode::Shrink, 800 / 1080.0f}, {1080, 2340, ScreenMatchMode::Shrink, 1.21875f},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Canvas* canvas = PortraitCanvas(w, 0.5f);
+        canvas->screenMatchMode = c.mode;
+        Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(canvas->ScaleFactor(), c.want, 1e-4f) << c.w << "x" << c.h;
+        if (c.mode == ScreenMatchMode::Expand) {
+            // The 1080x1920 layout fits inside the canvas rectangle.
+            EXPECT_GE(canvas->size().x, 1080 - 1e-2f);
+            EXPECT_GE(canvas->size().y, 1920 - 1e-2f);
+        }
+    }
+}
+
 TEST_F(RectTransformTest, NestedRectsLayOutInsideTheirParent) {
     Screen::SetSize(1080, 1920);
     World w;
