@@ -78,7 +78,7 @@ void AdOverlay::BuildCard() {
     Object* back = w.CreateObject("ad_card", root);
     Place(*back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* img = back->AddComponent<Image>();
-    img->color = Color(0.08f, 0.08f, 0.1f, 0.96f);
+    img->color = Color(0.08f, 0.08f, 0.1f, 1);
     const float s = static_cast<float>(Screen::width()) / kScreenWidthDp;
     title_ = Label(w, back, "ad_title", "Test ad", static_cast<int>(36 * s), {0.5f, 0.6f}, {0, 0},
                    {300 * s, 60 * s})
