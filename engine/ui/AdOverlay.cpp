@@ -54,7 +54,11 @@ Text* Label(World& w, Object* parent, const char* name, const std::string& text,
 }  // namespace
 
 float AdOverlay::BannerHeightPixels() {
-    const float dp = static_cast<float>(AdNetwork::Instance().knobs().bannerHeightDp);
+    return BannerHeightPixels(AdNetwork::Instance());
+}
+
+float AdOverlay::BannerHeightPixels(const AdNetwork& network) {
+    const float dp = static_cast<float>(network.knobs().bannerHeightDp);
     return std::round(dp * static_cast<float>(Screen::width()) / kScreenWidthDp);
 }
 
@@ -135,7 +139,7 @@ void AdOverlay::Sync() {
         if (b->activeSelf() != banner) b->SetActive(banner);
         if (banner) {
             if (auto* rt = strip_.get()) {
-                const float h = BannerHeightPixels();
+                const float h = BannerHeightPixels(network_);
                 rt->anchoredPosition = {0, h / 2};
                 rt->sizeDelta = {0, h};
             }
