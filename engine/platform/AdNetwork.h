@@ -76,7 +76,8 @@ public:
     double RewardSecondsLeft() const;
     bool RewardEarned() const;
 
-    // Test helper: forgets every ad, listener and pending answer and reads the settings again.
+    // A fresh network for a new run: forgets every ad, listener and pending answer, switches auto-close off,
+    // reseeds with 1 and reads the settings again.
     void Reset();
 
 private:
