@@ -44,7 +44,10 @@ public:
     // Reads the "ads.*" settings; values out of range are clamped with one log line each. Also resets the
     // fail-next count to the setting.
     void Configure(const Settings& settings = Settings::Instance());
-    const Knobs& knobs() const { return knobs_; }
+    Knobs knobs() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return knobs_;
+    }
     void Seed(uint64_t seed);
     // Open ads close by themselves after close_seconds (headless runs).
     void SetAutoClose(bool on);
