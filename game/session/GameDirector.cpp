@@ -236,10 +236,10 @@ void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
     switch (gameEvent) {
         case GameSessionEvent::BUBL_DIE: {
             if (end_scheduled_) break;
-            const bool offer =
-                ContinueAllowed(Remote().GetValue("enable_reward_ad").BooleanValue(),
-                                Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(),
-                                GD::Instance().num_sessions, IsSavedInk, Ads().IsRewardedReady());
+            const bool offer = ContinueAllowed(
+                Remote().GetValue("enable_reward_ad").BooleanValue(),
+                Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(), GD::Instance().num_sessions,
+                IsSavedInk, Ads().Reward() && Ads().Reward()->IsReady());
             if (offer && ui_game)
                 ui_game->ShowContinueMenu();
             else
@@ -301,7 +301,8 @@ void GameDirector::_EndGame() {
     ended_ = true;
     GD& gd = GD::Instance();
     const int32_t n = InterstitialCadence(Remote().GetValue("mult_of_sessions_for_inter_ads").LongValue());
-    if (gd.num_sessions % n == 0 && Ads().IsInterstitialReady()) Ads().ShowInterstitial();
+    WrpInterstitial* inter = Ads().Inter();
+    if (gd.num_sessions % n == 0 && inter && inter->IsReady()) inter->Show();
 
     MainDirector* md = MainDirector::Instance();
     LevelContainer* lc = md ? md->LevelCont() : nullptr;

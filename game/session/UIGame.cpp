@@ -4,8 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
-#include "engine/data/Require.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Require.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -87,11 +87,14 @@ void UIGame::OnContinuePressed() {
     // Without a rewarded video ready nothing is shown and the countdown goes on.
     SDKs::Create();
     eng::Ref<UIGame> self = ref<UIGame>();
-    SDKs::Instance()->ads().ShowRewarded([self] {
+    WrpReward* reward = SDKs::Instance()->ads().Reward();
+    if (!reward) return;
+    reward->OnRewarded = [self] {
         UIGame* ui = self.get();
         if (!ui) return;
         Show(ui->btn_continue_game, false);
         if (SessionEvents* s = SessionEvents::Current())
             s->AddGameSessionEvent(GameSessionEvent::CONTINUE_GAME);
-    });
+    };
+    reward->Show();
 }
