@@ -92,7 +92,7 @@ TEST_F(SkipLevelButtonTest, WithEveryLevelOpenItHidesAndNeverCharges) {
     Run(0.05);
     eng::Object* menu = world->Find("ui_levels_menu");
     ASSERT_NE(menu, nullptr);
-    eng::Transform* t = menu->transform().Find("btn_skip_level");
+    eng::Transform* t = menu->transform().Find("safe_area/btn_skip_level");
     ASSERT_NE(t, nullptr);
     auto* b = t->gameObject().GetComponent<SkipLevelButton>();
     ASSERT_NE(b, nullptr);
