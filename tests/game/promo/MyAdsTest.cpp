@@ -236,9 +236,10 @@ TEST_F(MyAdsTest, SwitchedOffNothingIsReadWrittenOrDownloadedAndTheWindowGoes) {
     EXPECT_EQ(GD::Instance().myads_data, "");
     eng::Object* w = world->CreateObject("window");
     w->AddComponent<WindowMyAds>();
+    eng::Ref<eng::Object> window = w->ref();
     Frame();
     Frame();
-    EXPECT_TRUE(w->IsDestroyed() || world->Find("window") == nullptr);
+    EXPECT_FALSE(window) << "the window removed itself";
 }
 
 TEST_F(MyAdsTest, TheWindowShowsTheAdAndAPressOpensItsLinkOnce) {
