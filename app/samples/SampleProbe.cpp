@@ -8,6 +8,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/render/TextMesh.h"
 
 REGISTER_COMPONENT(SampleProbe, FIELD(reportTimes), FIELD(bounceSpeed))
 
@@ -31,7 +32,10 @@ eng::Routine SampleProbe::Report() {
         done = t;
         char buf[64];
         std::snprintf(buf, sizeof buf, "sample: t=%.2f ", t);
-        eng::Log::Info(std::string(buf) + gameObject().name() + " at " + Where(gameObject()));
+        std::string line = std::string(buf) + gameObject().name() + " at " + Where(gameObject());
+        // A text shows what it says, so samples of typing texts can be checked from the trace.
+        if (auto* tm = gameObject().GetComponent<eng::TextMesh>()) line += " text \"" + tm->text + "\"";
+        eng::Log::Info(line);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The engine sample: reports what the ball does (gate passed, bounces) and where it is at fixed game times.
+// The engine sample: reports what the ball does (gate passed, bounces) and where it is at fixed game times
+// (and what it says, on an object with a text).
 #include <string>
 #include <vector>
 
