@@ -44,8 +44,9 @@ void KeepAcrossScenes(eng::Component* c) {
 }  // namespace
 
 void MainDirector::Update() {
-    // Held down, the key asks again every frame.
-    if (eng::Input::GetKey(eng::InputKey::Back)) AddGameEvent(GameEvent::REQ_BACK);
+    // Held down, the key asks again every frame. Before the intro has initialised the run, a screen change
+    // would unload the intro and its start-up calls with it.
+    if (isInitialized && eng::Input::GetKey(eng::InputKey::Back)) AddGameEvent(GameEvent::REQ_BACK);
 }
 
 void MainDirector::Init() {
@@ -60,6 +61,9 @@ void MainDirector::Init() {
     KeepAcrossScenes(levels_container.get());
     KeepAcrossScenes(color_themes_manager.get());
     KeepAcrossScenes(skins.get());
+    // A level started directly (the director made by its game director) is played as the level menu starts
+    // one: it is the current level, so a retry or a failure reloads it and its coins are credited to it.
+    if (levels_container) levels_container->id_currentLevel(world().sceneName());
 
     GD& gd = GD::Instance();
     gd.num_running_of_game += 1;
