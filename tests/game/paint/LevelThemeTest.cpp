@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/data/TiledLevelSource.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "game/paint/ColorThemesManager.h"
 #include "game/session/GameDirector.h"
@@ -79,7 +80,15 @@ TEST_F(LevelThemeTest, EachLevelIsDrawnInItsOwnThemeUnlessThePlayerChoseOne) {
             EXPECT_EQ(gd->indexColorTheme, own);
             auto* camera = gd->gameObject().GetComponent<eng::Camera>();
             ASSERT_NE(camera, nullptr);
-            EXPECT_EQ(camera->backgroundColor, themes->colorConts[static_cast<size_t>(expected)].bg);
+            const ColorTheme& theme = themes->colorConts[static_cast<size_t>(expected)];
+            EXPECT_EQ(camera->backgroundColor, theme.bg);
+            // The motes behind the level drift in the theme's gradient.
+            eng::Object* motes = world->Find("ps_background");
+            ASSERT_NE(motes, nullptr);
+            auto* ps = motes->GetComponent<eng::ParticleSystem>();
+            ASSERT_NE(ps, nullptr);
+            EXPECT_TRUE(ps->colorOverLifetimeEnabled);
+            EXPECT_EQ(ps->colorOverLifetime, theme.ps_bg);
         }
     }
     // The levels do not all share one look.
