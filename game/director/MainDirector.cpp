@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/debug/DisplayLog.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Trace.h"
@@ -52,6 +53,8 @@ void MainDirector::Update() {
 void MainDirector::Init() {
     if (isInitialized) return;
     world().SetTargetFrameRate(60);
+    // The console runs only where a scene carries it on another object.
+    if (auto* console = gameObject().GetComponent<eng::DisplayLog>()) world().Destroy(console);
 
     color_themes_manager = Create<ColorThemesManager>(prefab_color_themes_manager, "ColorThemesManager");
     skins = Create<Skins>(prefab_skins, "Skins");

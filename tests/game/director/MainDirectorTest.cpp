@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "engine/data/SceneLoader.h"
+#include "engine/debug/DisplayLog.h"
 #include "engine/platform/GameServicesStore.h"
 #include "game/levels/LevelContainer.h"
 #include "game/services/GameServicesIDs.h"
@@ -324,6 +325,24 @@ TEST_F(MainDirectorTest, StartSceneOpensTheStartScreenTwoSecondsAfterInit) {
     EXPECT_EQ(md.CurrentWindow(), WindowID::UI_MENU_START);
     Frame();
     EXPECT_EQ(world->sceneName(), "ui_start");
+}
+
+TEST_F(MainDirectorTest, InitRemovesAConsoleOnTheDirectorsObjectOnly) {
+    eng::Object* elsewhere = world->CreateObject("console");
+    elsewhere->AddComponent<eng::DisplayLog>();
+    RegisterCatalogue();
+    eng::Object* o = world->CreateObject("MainDirector");
+    o->AddComponent<eng::DisplayLog>();
+    MainDirector* md = o->AddComponent<MainDirector>();
+    md->prefab_sounds_director = {"sounds_director"};
+    md->prefab_levels_container = {"test_catalogue_15"};
+    md->prefab_color_themes_manager = {"color_themes_manager"};
+    md->prefab_skins = {"skins"};
+    SDKs::Create();
+    md->Init();
+    Frame();
+    EXPECT_EQ(o->GetComponent<eng::DisplayLog>(), nullptr);
+    EXPECT_NE(elsewhere->GetComponent<eng::DisplayLog>(), nullptr);
 }
 
 TEST_F(MainDirectorTest, DateText) {
