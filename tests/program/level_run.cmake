@@ -1,7 +1,8 @@
 # A level through the real binary, as a player meets it:
 # - a finger put down while the load screen still shows steers at once (the load screen takes no pointers);
 # - paint is heard: the trace has the "splash" and "splash_generator" sounds;
-# - a level started with --scene is the current level, and the session's start saves it so.
+# - a level started with --scene is the current level, and the session's start saves it so;
+# - back held in the intro's first 0.3 s is ignored: the run still initialises and the start screen opens.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -41,4 +42,18 @@ file(READ ${WORK}/data2/GDB save)
 string(FIND "${save}" "\"id_current_level\":\"level_3\"" current_at)
 if(current_at EQUAL -1)
   message(FATAL_ERROR "--scene level_3 did not make level_3 the current level:\n${save}")
+endif()
+
+file(WRITE ${WORK}/back.json "[{\"t\": 0.1, \"key\": \"back\", \"hold\": 0.15}]")
+execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data3 --trace ${WORK}/intro.jsonl
+                        --input ${WORK}/back.json --seconds 2 --seed 1
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "glorbit exited with ${rc}")
+endif()
+file(READ ${WORK}/intro.jsonl trace)
+string(FIND "${trace}" "\"kind\":\"save\",\"file\":\"GDB\"" save_at)
+string(FIND "${trace}" "\"kind\":\"scene\",\"name\":\"ui_start\"" start_at)
+if(save_at EQUAL -1 OR start_at EQUAL -1 OR NOT EXISTS ${WORK}/data3/GDB)
+  message(FATAL_ERROR "back in the intro's first 0.3 s left the run uninitialised:\n${trace}")
 endif()
