@@ -28,7 +28,7 @@ const char* UsageText() {
            "               [--input FILE] [--record FILE] [--platform android|ios|desktop]\n"
            "               [--settings FILE] [--remote-config URL] [--seed N]\n"
            "               [--screenshot FILE [--screenshot-at S]] [--trace FILE] [--window WxH]\n"
-           "               [--assets DIR]\n";
+           "               [--assets DIR] [--console]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -46,6 +46,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--console") {
+            o.console = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

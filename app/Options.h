@@ -21,6 +21,7 @@ struct Options {
     std::string trace;
     int windowW = 540, windowH = 960;
     std::string assets;
+    bool console = false;
     bool help = false;
 };
 

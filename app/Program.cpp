@@ -18,6 +18,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/TiledLevelSource.h"
 #include "engine/debug/DebugGui.h"
+#include "engine/debug/DisplayLog.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AdNetwork.h"
@@ -157,6 +158,13 @@ int RunProgram(const Options& o) {
         input->StartRecording(o.record);
     }
     BootGame(world);
+    if (o.console) {
+        // Opened, over every scene of the run, from the first log line on.
+        if (eng::Object* c = eng::Instantiate(eng::TemplateRef{"debug_console"})) {
+            world.DontDestroyOnLoad(c);
+            if (auto* log = c->GetComponent<eng::DisplayLog>()) log->show = true;
+        }
+    }
     const std::string firstScene = o.scene.empty() ? FirstScene() : o.scene;
     bool firstSceneLoaded = false;
     bool firstFrame = true;

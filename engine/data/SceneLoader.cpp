@@ -4,10 +4,10 @@
 #include <deque>
 #include <map>
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonNumbers.h"
-#include "engine/core/JsonReader.h"
 
 namespace eng {
 
@@ -264,6 +264,11 @@ void SceneLoader::ClearSources() {
 }
 
 bool SceneLoader::LoadDocument(World& w, const Json& doc, const std::string& file, std::string* error) {
+    return LoadDocumentAs(w, doc, file, file, error);
+}
+
+bool SceneLoader::LoadDocumentAs(World& w, const Json& doc, const std::string& file, const std::string& name,
+                                 std::string* error) {
     std::string err;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         err = file + ": a scene needs an \"objects\" list";
@@ -293,7 +298,7 @@ bool SceneLoader::LoadDocument(World& w, const Json& doc, const std::string& fil
     }
     // The new objects stay while the old scene goes.
     w.ClearScene(b.roots());
-    w.SetSceneName(file);
+    w.SetSceneName(name);
     w.EndBuild();
     return true;
 }
@@ -314,9 +319,7 @@ bool SceneLoader::Load(World& w, const std::string& name, std::string* error) {
         if (error) *error = err;
         return false;
     }
-    bool ok = LoadDocument(w, *doc, file, error);
-    if (ok) w.SetSceneName(name);
-    return ok;
+    return LoadDocumentAs(w, *doc, file, name, error);
 }
 
 bool SceneLoader::Exists(const std::string& name) {

@@ -30,6 +30,9 @@ public:
     // left as it was and `error` says why.
     static bool LoadDocument(World& w, const Json& doc, const std::string& file,
                              std::string* error = nullptr);
+    // The same under the scene name `name`, which the new objects already see when they wake.
+    static bool LoadDocumentAs(World& w, const Json& doc, const std::string& file, const std::string& name,
+                               std::string* error = nullptr);
     static bool Load(World& w, const std::string& name, std::string* error = nullptr);
     // Whether a scene of that name exists in any source.
     static bool Exists(const std::string& name);

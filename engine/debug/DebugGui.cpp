@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/debug/DisplayLog.h"
 #include "engine/debug/Inspector.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/GL.h"
@@ -231,6 +232,9 @@ void DebugGui::Draw(GraphicsDevice& device, PixelSize size) {
             ImGui::ErrorCheckEndFrameRecover(nullptr);
         }
     }
+    // The consoles the scenes (or the program) carry.
+    for (DisplayLog* log : world_.FindObjectsOfType<DisplayLog>())
+        if (log->isActiveAndEnabled()) log->OnGUI(io.DisplaySize.x, io.DisplaySize.y);
     drawing_ = false;
     std::erase_if(windows_, [](const Window& w) { return w.removed; });
 

@@ -1,7 +1,8 @@
 #pragma once
-// The developer GUI (Dear ImGui) drawn over the finished frame: the inspector (F1) and the windows other code
-// registers (the debug console). It is optional: without a GL context (headless runs that take no screenshot)
-// or when the GUI backend cannot start, it does nothing, and nothing else in the engine depends on it.
+// The developer GUI (Dear ImGui) drawn over the finished frame: the inspector (F1), the windows other code
+// registers and every active debug console (DisplayLog) of the world. It is optional: without a GL context
+// (headless runs that take no screenshot) or when the GUI backend cannot start, it does nothing, and nothing
+// else in the engine depends on it.
 //
 //   DebugGui gui(device, world);          // after the device, destroyed before it
 //   gui.Attach(*input);                   // sees SDL events before the game

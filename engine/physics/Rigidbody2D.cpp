@@ -171,6 +171,26 @@ Vec2 Rigidbody2D::position() const {
 float Rigidbody2D::rotation() const {
     return body_ ? body_->GetAngle() * kRad2Deg : transform().rotation();
 }
+float Rigidbody2D::DrawnBlend() const {
+    if (!body_ || !body_->IsEnabled() || body_->GetType() == b2_staticBody) return -1;
+    if (transform().version() != writtenVersion_) return -1;  // moved by game code since the last step
+    const TimeState& t = world().time();
+    if (t.fixedDeltaTime <= 0) return -1;
+    return std::clamp(static_cast<float>(t.accumulator / t.fixedDeltaTime), 0.0f, 1.0f);
+}
+
+Vec2 Rigidbody2D::drawnPosition() const {
+    const float k = DrawnBlend();
+    if (k < 0) return transform().position().xy();
+    return Vec2::Lerp(prevPos_, V(body_->GetPosition()), k);
+}
+
+float Rigidbody2D::drawnRotation() const {
+    const float k = DrawnBlend();
+    if (k < 0) return transform().rotation();
+    return (prevAngle_ + (body_->GetAngle() - prevAngle_) * k) * kRad2Deg;
+}
+
 void Rigidbody2D::SetPosition(Vec2 p) {
     if (!body_) {
         transform().SetPosition(p);
@@ -223,6 +243,9 @@ void Rigidbody2D::TeleportToTransform() {
     body_->SetTransform(B(p), a);
     if (body_->GetType() != b2_staticBody) body_->SetAwake(true);
     writtenVersion_ = transform().version();
+    // A teleport is drawn where it lands, not swept to.
+    prevPos_ = p;
+    prevAngle_ = a;
     prevPos_ = p;
     prevAngle_ = a;
 }

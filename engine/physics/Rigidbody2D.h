@@ -67,6 +67,12 @@ public:
     void SetPosition(Vec2 p);
     float rotation() const;
     void SetRotation(float deg);
+    // Where the body is drawn this frame: blended between its last two steps by the share of a step the frame
+    // has run past the newest one, so it moves every frame when steps and frames do not line up (it trails
+    // the pose by less than a step). Only for what is drawn: game logic reads position(). The pose itself
+    // when game code has moved the object since the last step, or the body does not move.
+    Vec2 drawnPosition() const;
+    float drawnRotation() const;
     // Reaches the target by the end of the next step, sweeping through what lies between (for kinematic
     // bodies: pushes dynamic ones). The velocity used for it is cleared after that step.
     void MovePosition(Vec2 p);
@@ -90,6 +96,9 @@ private:
     void PostStep();
     void WritePose(Vec2 p, float angleRad);
     void Interpolate(float alpha);
+    // The share of a step the frame has run past the newest step, 0..1; negative when the drawn pose is the
+    // pose itself.
+    float DrawnBlend() const;
 
     Physics2D* system_ = nullptr;
     b2Body* body_ = nullptr;

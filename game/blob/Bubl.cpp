@@ -124,8 +124,10 @@ void Bubl::FixedUpdate() {
 void Bubl::LateUpdate() {
     correctVelocity();
     if (bubl_visible) {
+        // Drawn between the last two physics steps, so it moves every frame; the body keeps its own pose.
         eng::Transform& vt = bubl_visible->transform();
-        vt.SetPosition(eng::Vec3(transform().position().xy(), vt.position().z));
+        const eng::Vec2 p = rb ? rb->drawnPosition() : transform().position().xy();
+        vt.SetPosition(eng::Vec3(p, vt.position().z));
     }
     _UpdateFadeTrail();
 }

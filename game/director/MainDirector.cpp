@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/debug/DisplayLog.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Platform.h"
@@ -43,13 +44,16 @@ void KeepAcrossScenes(eng::Component* c) {
 }  // namespace
 
 void MainDirector::Update() {
-    // Held down, the key asks again every frame.
-    if (eng::Input::GetKey(eng::InputKey::Back)) AddGameEvent(GameEvent::REQ_BACK);
+    // Held down, the key asks again every frame. Before the intro has initialised the run, a screen change
+    // would unload the intro and its start-up calls with it.
+    if (isInitialized && eng::Input::GetKey(eng::InputKey::Back)) AddGameEvent(GameEvent::REQ_BACK);
 }
 
 void MainDirector::Init() {
     if (isInitialized) return;
     world().SetTargetFrameRate(60);
+    // The console runs only where a scene carries it on another object.
+    if (auto* console = gameObject().GetComponent<eng::DisplayLog>()) world().Destroy(console);
 
     color_themes_manager = Create<ColorThemesManager>(prefab_color_themes_manager, "ColorThemesManager");
     skins = Create<Skins>(prefab_skins, "Skins");
@@ -62,6 +66,9 @@ void MainDirector::Init() {
     // House ads download on their own object, which outlives every screen.
     if (prefab_my_ads.valid())
         if (eng::Object* o = eng::Instantiate(prefab_my_ads)) world().DontDestroyOnLoad(o);
+    // A level started directly (the director made by its game director) is played as the level menu starts
+    // one: it is the current level, so a retry or a failure reloads it and its coins are credited to it.
+    if (levels_container) levels_container->id_currentLevel(world().sceneName());
 
     GD& gd = GD::Instance();
     gd.num_running_of_game += 1;

@@ -59,8 +59,9 @@ void LevelContainer::OpenSubLevels() {
     for (const auto& ch : chapters)
         for (const auto& id : ch.levels)
             if (!IsLevelOpened(id)) {
-                OpenLevel(id);
+                // Current first: opening it saves, and the repair must reach the file.
                 id_currentLevel(id);
+                OpenLevel(id);
                 return;
             }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Tints a level item and everything under it in the current theme's colours when it starts; the alpha
 // designed in the editor survives. Portals take their own two theme colours on five named children.
+#include "engine/anim/Gradient.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
@@ -19,11 +20,13 @@ public:
     const eng::Color& fillColor() const { return fillColor_; }
     // The fill colour of the item on that object, white when it has no item tint.
     static eng::Color FillOf(const eng::Object& o);
-    // Tints go and its whole subtree, depth first.
+    // Tints go and its whole subtree, depth first: particle effects (their start colour, or for PS_BG their
+    // colour over lifetime), sprites and images.
     void RecursiveTint(eng::Object& go);
 
     void Start() override;
 
 private:
     eng::Color fillColor_;
+    eng::Gradient psBg_;
 };

@@ -143,6 +143,45 @@ TEST(Rigidbody2DTest, InterpolationShowsABlendBetweenSteps) {
     EXPECT_LT(o->transform().position().x, -4.5f);
 }
 
+// 0.02 s steps under 1/60 s frames: every sixth frame runs no step, so the pose stands still there. The drawn
+// pose moves every frame, while the pose (and the transform game code reads) is exactly the stepped one.
+TEST(Rigidbody2DTest, DrawnPoseMovesEveryFrameAndThePoseStaysTheSteppedOne) {
+    World w, reference;
+    for (World* x : {&w, &reference}) Physics2D::Of(*x).SetGravity({0, -9.81f});
+    Object* o = Ball(w, {0, 0});
+    Object* r = Ball(reference, {0, 0});
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    rb->SetVelocity({10, 3});
+    r->GetComponent<Rigidbody2D>()->SetVelocity({10, 3});
+    Frames(w, 1);
+    Frames(reference, 1);
+    Vec2 lastDrawn = rb->drawnPosition();
+    int framesWithoutStep = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const uint64_t steps = w.time().stepCount;
+        const Vec2 pose = rb->position();
+        Frames(w, 1);
+        Frames(reference, 1);
+        framesWithoutStep += w.time().stepCount == steps;
+        if (w.time().stepCount == steps) {
+            EXPECT_EQ(rb->position(), pose) << frame;
+        }
+        const Vec2 drawn = rb->drawnPosition();
+        EXPECT_GT(drawn.x, lastDrawn.x + 0.05f) << frame;  // about 10 * 1/60 a frame
+        EXPECT_LE(drawn.x, rb->position().x + 1e-5f) << frame;
+        lastDrawn = drawn;
+        // Reading the drawn pose changes nothing: the same motion as a body nobody draws.
+        EXPECT_EQ(o->transform().position(), r->transform().position()) << frame;
+        EXPECT_EQ(rb->position(), Vec2(o->transform().position().xy())) << frame;
+    }
+    EXPECT_EQ(framesWithoutStep, 10);
+    // Moved by game code: drawn where it was put, not swept there.
+    o->transform().SetPosition(Vec2{-5, 0});
+    EXPECT_EQ(rb->drawnPosition(), Vec2(-5, 0));
+    Frames(w, 1);
+    EXPECT_LT(rb->drawnPosition().x, -4.5f);
+}
+
 TEST(Collider2DTest, ScaleOffsetAndBoundsFollowTheObject) {
     World w;
     Object* o = Ball(w, {1, 1}, 0.5f, false);

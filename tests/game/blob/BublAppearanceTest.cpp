@@ -44,6 +44,41 @@ TEST_F(BublLook, CreatedFromItsTemplateAndTintedWithTheThemeColour) {
     EXPECT_EQ(visible->GetComponent<SpriteRenderer>()->color, Color::White());
 }
 
+// 1/60 s frames over 0.02 s steps: one frame in six runs no step. The visible part is drawn between the last
+// two steps, so it moves every frame; the blob's own pose is the stepped one, which logic and replays read.
+TEST_F(BublLook, TheVisiblePartMovesEveryFrameWhileTheBodyKeepsItsSteppedPose) {
+    World ref;
+    Calls refCalls;
+    LinkAll(ref, refCalls);
+    Bubl* rb2 = MakeBlob(ref, {0, 0});  // the same blob with nothing drawn
+    Rigidbody2D* refBody = rb2->gameObject().GetComponent<Rigidbody2D>();
+    rb->SetVelocity({6, 0});
+    refBody->SetVelocity({6, 0});
+    // Under way: the drawn pose trails by less than a step, so it starts to move with the first step.
+    for (int i = 0; i < 2; ++i) {
+        w.Frame(1 / 60.f);
+        ref.Frame(1 / 60.f);
+    }
+    float lastX = visible->transform().position().x;
+    int stillSteps = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        const uint64_t steps = w.time().stepCount;
+        const Vec3 pose = b->transform().position();
+        w.Frame(1 / 60.f);
+        ref.Frame(1 / 60.f);
+        if (w.time().stepCount == steps) {
+            ++stillSteps;
+            EXPECT_EQ(b->transform().position(), pose) << frame;
+        }
+        const float x = visible->transform().position().x;
+        EXPECT_GT(x, lastX + 0.05f) << frame;  // 6 units/s: 0.1 a frame
+        lastX = x;
+        EXPECT_EQ(b->transform().position(), rb2->transform().position()) << frame;
+        EXPECT_EQ(rb->position(), refBody->position()) << frame;
+    }
+    EXPECT_EQ(stillSteps, 5);
+}
+
 TEST_F(BublLook, TurnsWithTheMotionAndBackAtRest) {
     struct Case {
         Vec2 v;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "engine/anim/AnimationClipLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/paint/Pancake.h"
 #include "tests/game/blob/BlobTestSupport.h"
 
@@ -72,6 +74,63 @@ TEST_F(BublLife, DeathBurstAndSplatTakeTheBlobColour) {
     EXPECT_EQ(pancake->color, b->colorBubl);
     EXPECT_FLOAT_EQ(pancake->dt, 0.5f);
     EXPECT_TRUE(pancake->remove_after_end);
+}
+
+// The shipped blob's own templates: its death shows a burst of paint in its colour and a splat, and its win
+// a burst that plays "ss_end_explosion" and shows something while it plays.
+TEST_F(BublLife, TheShippedBlobShowsItsDeathAndItsWin) {
+    Object* shipped = Instantiate(TemplateRef{"bubl"});
+    ASSERT_NE(shipped, nullptr);
+    Bubl* t = shipped->GetComponent<Bubl>();
+    ASSERT_NE(t, nullptr);
+    b->prefab_ps_dead = t->prefab_ps_dead;
+    b->prefab_pc = t->prefab_pc;
+    b->prefab_animator_end_explison = t->prefab_animator_end_explison;
+    w.DestroyImmediate(shipped);
+    ASSERT_TRUE(b->prefab_ps_dead.valid());
+    ASSERT_TRUE(b->prefab_pc.valid());
+    ASSERT_TRUE(b->prefab_animator_end_explison.valid());
+    b->colorBubl = Color(0.2f, 0.4f, 0.6f, 1);
+
+    auto newRoots = [&](const std::vector<Object*>& before) {
+        std::vector<Object*> out;
+        for (Object* o : w.RootObjects())
+            if (std::find(before.begin(), before.end(), o) == before.end()) out.push_back(o);
+        return out;
+    };
+    std::vector<Object*> before = w.RootObjects();
+    b->Dead();
+    w.Frame(1 / 60.f);
+    int particles = 0, pancakes = 0;
+    for (Object* o : newRoots(before)) {
+        for (ParticleSystem* ps : o->GetComponentsInChildren<ParticleSystem>()) {
+            EXPECT_FALSE(ps->sprite.name().empty()) << o->name();
+            EXPECT_EQ(ps->startColor.color(), b->colorBubl);
+            particles += ps->particleCount();
+        }
+        pancakes += o->GetComponent<Kiv::Pancake>() != nullptr;
+    }
+    EXPECT_GT(particles, 10);
+    EXPECT_EQ(pancakes, 1);
+
+    b->Resurrect();
+    before = w.RootObjects();
+    b->OnReachEnd();
+    w.Frame(1 / 60.f);
+    Animator* end = nullptr;
+    int sprites = 0;
+    particles = 0;
+    for (Object* o : newRoots(before)) {
+        if (auto* a = o->GetComponent<Animator>()) end = a;
+        for (SpriteRenderer* r : o->GetComponentsInChildren<SpriteRenderer>())
+            sprites += !r->sprite.name().empty();
+        for (ParticleSystem* ps : o->GetComponentsInChildren<ParticleSystem>())
+            particles += ps->particleCount();
+    }
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->IsPlaying("ss_end_explosion"));
+    EXPECT_GT(sprites, 0);
+    EXPECT_GT(particles, 10);
 }
 
 TEST_F(BublLife, RevivalAtTheStartWithoutTouchingTheMotion) {

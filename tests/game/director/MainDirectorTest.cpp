@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "engine/data/SceneLoader.h"
+#include "engine/debug/DisplayLog.h"
 #include "engine/platform/GameServicesStore.h"
 #include "game/levels/LevelContainer.h"
 #include "game/services/GameServicesIDs.h"
@@ -197,6 +198,41 @@ TEST_F(MainDirectorTest, BackKeySequences) {
     }
 }
 
+TEST_F(MainDirectorTest, BackBeforeTheIntroInitialisesIsIgnored) {
+    struct Case {
+        const char* name;
+        double pressFrom, pressFor;  // seconds after the intro starts
+    } cases[] = {
+        {"a tap at once", 0.0, 1.0 / 60.0},
+        {"held through the first 0.3 s", 0.0, 0.28},
+        {"a tap just before 0.3 s", 0.27, 1.0 / 60.0},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewRun();
+        ++run;
+        world->LoadScene("intro");
+        Frame();
+        const double start = world->time().time;
+        while (world->time().time - start < 0.3 - 1e-6) {
+            double t = world->time().time - start;
+            SetBackKey(t >= c.pressFrom - 1e-6 && t < c.pressFrom + c.pressFor - 1e-6);
+            Frame();
+        }
+        SetBackKey(false);
+        Run(1.4);
+        MainDirector* md = MainDirector::Instance();
+        ASSERT_NE(md, nullptr);
+        EXPECT_TRUE(md->isInitialized);
+        EXPECT_NE(md->LevelCont(), nullptr);
+        EXPECT_NE(SDKs::Instance(), nullptr);
+        EXPECT_NE(ReadFile("GDB").find("\"num_running_of_game\":" + std::to_string(run)), std::string::npos);
+        EXPECT_EQ(world->sceneName(), "ui_start");
+        EXPECT_FALSE(world->quitRequested());
+    }
+}
+
 TEST_F(MainDirectorTest, BackKeyHeldFromTheLevelMenu) {
     MainDirector& md = StartDirector();
     md.AddGameEvent(GameEvent::REQ_OPEN_MENU_LEVEL);
@@ -291,6 +327,24 @@ TEST_F(MainDirectorTest, StartSceneOpensTheStartScreenTwoSecondsAfterInit) {
     EXPECT_EQ(md.CurrentWindow(), WindowID::UI_MENU_START);
     Frame();
     EXPECT_EQ(world->sceneName(), "ui_start");
+}
+
+TEST_F(MainDirectorTest, InitRemovesAConsoleOnTheDirectorsObjectOnly) {
+    eng::Object* elsewhere = world->CreateObject("console");
+    elsewhere->AddComponent<eng::DisplayLog>();
+    RegisterCatalogue();
+    eng::Object* o = world->CreateObject("MainDirector");
+    o->AddComponent<eng::DisplayLog>();
+    MainDirector* md = o->AddComponent<MainDirector>();
+    md->prefab_sounds_director = {"sounds_director"};
+    md->prefab_levels_container = {"test_catalogue_15"};
+    md->prefab_color_themes_manager = {"color_themes_manager"};
+    md->prefab_skins = {"skins"};
+    SDKs::Create();
+    md->Init();
+    Frame();
+    EXPECT_EQ(o->GetComponent<eng::DisplayLog>(), nullptr);
+    EXPECT_NE(elsewhere->GetComponent<eng::DisplayLog>(), nullptr);
 }
 
 TEST_F(MainDirectorTest, DateText) {

@@ -61,6 +61,15 @@ TEST_F(LevelContainerTest, CurrentLevelOutsideTheCatalogueIsReplacedByTheFirstLo
     EXPECT_EQ(lc->id_currentLevel(), "level_3");
     EXPECT_TRUE(lc->IsLevelOpened("level_3"));
     EXPECT_EQ(events, (std::vector<std::string>{"open_level_0", "open_level_3"}));
+    // The repaired id is on disk, so the next launch finds it in the catalogue and opens nothing more.
+    EXPECT_NE(ReadFile("GDB").find(R"("id_current_level":"level_3")"), std::string::npos);
+    NewRun();
+    SDKs::Create();
+    events.clear();
+    Started();
+    EXPECT_EQ(lc->id_currentLevel(), "level_3");
+    EXPECT_FALSE(lc->IsLevelOpened("level_4"));
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(LevelContainerTest, SetNextLevel) {

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/Music.h"
@@ -136,6 +137,56 @@ TEST_F(ColorThemesManagerTest, TintKeepsDesignedAlphaAndPortalsTheirChildren) {
     EXPECT_EQ(front->color, t.portal_front);
     EXPECT_EQ(back->color, t.portal_back);
     EXPECT_EQ(other->color, Color(1, 1, 1, 0.3f));
+}
+
+TEST_F(ColorThemesManagerTest, ParticlesOfATintedItemTakeTheTheme) {
+    ColorThemesManager* m = Load();
+    ASSERT_NE(m, nullptr);
+    ColorTheme& t = m->Current();
+    t.gameItems = Color(0.1f, 0.2f, 0.3f, 1);
+    t.portal_front = Color(0.9f, 0.8f, 0.7f, 0.6f);
+    t.ps_bg =
+        eng::Gradient({{Color(0.2f, 0.4f, 0.6f, 1), 0}, {Color(0.3f, 0.5f, 0.7f, 1), 1}}, {{0, 0}, {1, 1}});
+    // Random between two colours of their own alphas, as the editor leaves them.
+    auto particles = [&](const char* name, eng::Object* parent) {
+        eng::Object* o = world->CreateObject(name, parent);
+        auto* ps = o->AddComponent<eng::ParticleSystem>();
+        ps->startColor = eng::MinMaxColor(Color(1, 1, 1, 0.3f), Color(1, 0, 1, 0.7f));
+        return ps;
+    };
+    eng::Object* item = world->CreateObject("item");
+    auto* own = particles("own", item);
+    auto* deep = particles("deep", &own->gameObject());
+    item->AddComponent<ColorGameItems>();
+
+    eng::Object* bg = world->CreateObject("background");
+    auto* motes = particles("motes", bg);
+    auto* moteSprite = world->CreateObject("sprite", bg)->AddComponent<eng::SpriteRenderer>();
+    moteSprite->color = Color(1, 1, 1, 0.4f);
+    bg->AddComponent<ColorGameItems>()->gameItem = ColorItem::PS_BG;
+
+    eng::Object* portal = world->CreateObject("portal");
+    eng::Object* psChild = world->CreateObject("ps", portal);
+    auto* portalPs = psChild->AddComponent<eng::ParticleSystem>();
+    auto* portalInner = particles("inner", psChild);
+    auto* portalOther = particles("other", portal);
+    portal->AddComponent<ColorGameItems>()->gameItem = ColorItem::PORTAL;
+    world->Frame(1 / 60.f);
+
+    for (auto* ps : {own, deep}) {
+        EXPECT_EQ(ps->startColor.min, Color(0.1f, 0.2f, 0.3f, 0.3f)) << ps->gameObject().name();
+        EXPECT_EQ(ps->startColor.max, Color(0.1f, 0.2f, 0.3f, 0.7f)) << ps->gameObject().name();
+        EXPECT_FALSE(ps->colorOverLifetimeEnabled);
+    }
+    // Background particles take the theme's gradient over their life and keep their start colour.
+    EXPECT_TRUE(motes->colorOverLifetimeEnabled);
+    EXPECT_EQ(motes->colorOverLifetime, t.ps_bg);
+    EXPECT_EQ(motes->startColor.max, Color(1, 0, 1, 0.7f));
+    EXPECT_EQ(moteSprite->color, Color(0.1f, 0.2f, 0.3f, 0.4f));
+    // A portal's effect under "ps" takes its front colour, alpha included; other children keep theirs.
+    EXPECT_EQ(portalPs->startColor, eng::MinMaxColor(t.portal_front));
+    EXPECT_EQ(portalInner->startColor, eng::MinMaxColor(t.portal_front));
+    EXPECT_EQ(portalOther->startColor.min, Color(1, 1, 1, 0.3f));
 }
 
 TEST(ColorThemeDataTest, BadThemesFailTheLoad) {

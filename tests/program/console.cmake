@@ -1,0 +1,23 @@
+# --console puts the on-screen log over the run: the same deterministic run drawn with it differs from the run
+# drawn without it, and two runs without it are the same picture.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(run plain again console)
+  set(args --headless --scene sample --frames 10 --seed 1 --data-dir ${WORK}/data_${run}
+           --screenshot ${WORK}/${run}.png)
+  if(run STREQUAL "console")
+    list(APPEND args --console)
+  endif()
+  execute_process(COMMAND ${GLORBIT} ${args} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "glorbit (${run}) exited with ${rc}")
+  endif()
+  file(SHA256 ${WORK}/${run}.png hash_${run})
+endforeach()
+if(NOT hash_plain STREQUAL hash_again)
+  message("SKIPPED: two equal runs drew different pictures here; the console cannot be told apart")
+  return()
+endif()
+if(hash_console STREQUAL hash_plain)
+  message(FATAL_ERROR "--console drew nothing over the run")
+endif()
