@@ -23,20 +23,19 @@ protected:
     float Gravity() { return eng::Physics2D::Of(*world).gravity().y; }
 };
 
-TEST_F(WorldFlipSessionTest, OneGateTurnsTheViewThenTheGravityAndASecondTurnsBothBack) {
+TEST_F(WorldFlipSessionTest, ASecondGateTurnsTheViewAndThenTheGravityBack) {
     GameDirector* gd = StartLevel("level_1");
     const float g = Gravity();
     ASSERT_LT(g, 0);
     gd->AddGameSessionEvent(GameSessionEvent::FLIP_WORLD);
-    Frame();
-    Frame();
-    EXPECT_LT(ShownScaleY(gd), 1) << "squeezing";
-    EXPECT_GT(ShownScaleY(gd), 0);
-    EXPECT_LT(Gravity(), 0) << "the gravity waits for the view";
     Run(0.4);
-    EXPECT_FLOAT_EQ(ShownScaleY(gd), -1) << "upside down";
-    EXPECT_FLOAT_EQ(Gravity(), -g);
+    ASSERT_FLOAT_EQ(ShownScaleY(gd), -1) << "upside down";
     gd->AddGameSessionEvent(GameSessionEvent::FLIP_WORLD);
+    Frame();
+    Frame();
+    EXPECT_GT(ShownScaleY(gd), -1) << "opening out of the mirror";
+    EXPECT_LT(ShownScaleY(gd), 0);
+    EXPECT_FLOAT_EQ(Gravity(), -g) << "the gravity waits for the view";
     Run(0.4);
     EXPECT_FALSE(Cam(gd)->hasProjectionOverride()) << "upright again";
     EXPECT_FLOAT_EQ(Gravity(), g);
