@@ -48,6 +48,8 @@ void Portal::OnTriggerEnter2D(eng::Collider2D& other) {
 void Portal::Port(PortalTraveller& bubl) {
     if (!activePortal) return;
     activePortal = false;
+    holding_ = bubl.gameObject().ref();
+    holds_ = true;
     if (SessionEvents* s = SessionEvents::Current())
         s->AddGameSessionEvent(GameSessionEvent::BUBL_PUSH_IN_PORTAL);
     bubl.Jump(Facing(transform().rotation()), force);
@@ -58,6 +60,16 @@ void Portal::Port(PortalTraveller& bubl) {
     SoundsDirector::PlayIfAny("portal");
 }
 
+void Portal::FixedUpdate() {
+    // An object put away sends no trigger exit.
+    if (holds_ && (!holding_ || !holding_->activeInHierarchy())) {
+        holds_ = false;
+        activePortal = true;
+    }
+}
+
 void Portal::OnTriggerExit2D(eng::Collider2D& other) {
-    if (other.gameObject().GetComponent<PortalTraveller>()) activePortal = true;
+    if (!other.gameObject().GetComponent<PortalTraveller>()) return;
+    activePortal = true;
+    holds_ = false;
 }

@@ -82,6 +82,18 @@ TEST_F(PortalsAndGatesTest, APortalMovesTheBlobToItsPartnerAndThrowsItTheWayTheP
     EXPECT_GT(std::abs(blob->transform().position().x), 5) << "still on the partner's side";
 }
 
+TEST_F(PortalsAndGatesTest, ABlobThatDiesInsideTheReceivingPortalLeavesItArmed) {
+    StartLevel("level_1",
+               {At("StartPosition", 0, 0), PortalAt("a", 0, 0, 0, "b"), PortalAt("b", 10, 6, 180, "")});
+    Portal* b = Named<Portal>("b");
+    ASSERT_TRUE(RunUntil([&] { return !b->activePortal; }, 0.5));
+    Bubl* blob = Blob();
+    ASSERT_NE(blob, nullptr);
+    blob->setLife(false);  // put away inside "b": no trigger exit comes
+    Run(0.1);
+    EXPECT_TRUE(b->activePortal) << "the revived blob must find the pair open";
+}
+
 TEST_F(PortalsAndGatesTest, APortalWithoutAPartnerOrWithADisarmedOneMovesNothing) {
     StartLevel("level_1", {At("StartPosition", 0, 0), PortalAt("alone", 0, 0, 0, ""),
                            PortalAt("c", 20, 0, 0, "d"), PortalAt("d", 30, 0, 0, "c")});
