@@ -8,6 +8,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/blob/StateBubl.h"
+#include "game/core/PortalTraveller.h"
 
 class SplashSurface;
 
@@ -16,7 +17,7 @@ class CircleCollider2D;
 }
 class BulbDirector;
 
-class Bubl : public eng::Component {
+class Bubl : public PortalTraveller {
 public:
     static constexpr float speed_move_x = 10.2f;
     static constexpr float max_add_speed_move = 6.0f;
@@ -67,7 +68,7 @@ public:
     void SetState(StateBubl state);
     void Move(bool toRight);
     void DontMove();
-    void Jump(eng::Vec2 norm, float force);
+    void Jump(eng::Vec2 norm, float force) override;
     void RotateVelocity(float degrees);
     void MoveTo(eng::Vec2 p);
     bool AllowCreateSplashGenerator() const { return dtFromLastCollision > 0.3f; }

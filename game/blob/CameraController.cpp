@@ -36,10 +36,21 @@ eng::Vec2 CameraController::GetPosTarget() {
 }
 
 void CameraController::LateUpdate() {
-    if (!GetTarget()) return;
-    nextCameraPos = GetPosTarget();
-    smoothMove();
-    SmoothZoom();
+    if (GetTarget()) {
+        nextCameraPos = GetPosTarget();
+        smoothMove();
+        SmoothZoom();
+    }
+    // Also while the blob is away: a flip turns the view whether or not there is a blob to follow.
+    if (eng::Camera* c = camera.get()) ApplyViewScale(*c, viewScaleY);
+}
+
+void CameraController::ApplyViewScale(eng::Camera& cam, float scaleY) {
+    if (scaleY == 1) {
+        cam.ResetProjectionOverride();
+        return;
+    }
+    cam.SetProjectionOverride(cam.Math().OrthoProjection() * eng::Mat4::Scale(1, scaleY, 1));
 }
 
 void CameraController::smoothMove() {

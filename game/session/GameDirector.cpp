@@ -8,7 +8,6 @@
 #include "engine/core/World.h"
 #include "engine/data/Require.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Camera.h"
@@ -18,10 +17,12 @@
 #include "game/audio/SoundsDirector.h"
 #include "game/blob/Bubl.h"
 #include "game/blob/BulbDirector.h"
+#include "game/blob/CameraController.h"
 #include "game/director/MainDirector.h"
 #include "game/levels/LevelContainer.h"
 #include "game/objects/DangerousObject.h"
 #include "game/objects/EndLevelPoint.h"
+#include "game/objects/FlipWorld.h"
 #include "game/objects/Star.h"
 #include "game/objects/StarCoin.h"
 #include "game/persistence/GD.h"
@@ -144,7 +145,8 @@ void GameDirector::Awake() {
         cam->backgroundColor = ColorCont().bg;
     _onUpdateNumOfFinishedSimplePoint();
     ClearTakenStar();
-    StartRoutine(ParticleGravity());
+    // Particles need nothing from the flip: the engine moves them under the world gravity times their
+    // modifier, so they fall "up" with the blob once the gravity has turned.
 
     GD& gd = GD::Instance();
     gd.num_sessions += 1;
@@ -291,6 +293,7 @@ void GameDirector::ScheduleEnd(bool failed) {
 
 void GameDirector::continueGame() {
     if (BulbDirector* blobs = world().FindObjectOfType<BulbDirector>()) blobs->ResurrectBubles();
+    FlipBackForRevival();
     IsSavedInk = true;
 }
 
@@ -335,6 +338,7 @@ void GameDirector::_EndGame() {
 // ---- session effects ----
 
 void GameDirector::Update() {
+    FlipAnimation();
     UpdateDangerFrame();
 }
 
@@ -351,41 +355,33 @@ void GameDirector::UpdateDangerFrame() {
     ui->SetColorFrameDangerous(DangerColor(ColorCont().frame, d));
 }
 
-eng::Routine GameDirector::ParticleGravity() {
-    for (;;) {
-        const bool flip = eng::Physics2D::Of(world()).gravity().y > 0;
-        if (flip)
-            for (eng::ParticleSystem* ps : world().FindObjectsOfType<eng::ParticleSystem>())
-                ps->gravityModifier = -std::abs(ps->gravityModifier);
-        co_await eng::wait(0.2f);
-    }
-}
-
 void GameDirector::FlipCamera() {
-    StartRoutine(FlipAnimation());
+    flip_.Flip();
 }
 
-eng::Routine GameDirector::FlipAnimation() {
-    const float from = 1, to = -1;
-    const float sign_dir = to - from < 0 ? -1.0f : 1.0f;
-    const float speed = sign_dir * 6.6666665f;
-    // The camera's view is squeezed through zero into its mirror image: anchor x scale(1, y, 1).
-    eng::Camera* cam = Camera();
-    const eng::Mat4 anchor = cam ? cam->projectionMatrix() : eng::Mat4::Identity();
-    eng::Ref<eng::Camera> camRef = cam ? cam->ref<eng::Camera>() : eng::Ref<eng::Camera>();
-    auto view = [&](float scaleY) {
-        if (eng::Camera* c = camRef.get()) c->SetProjectionOverride(anchor * eng::Mat4::Scale(1, scaleY, 1));
-    };
-    float cur = from;
-    for (;;) {
-        co_await eng::next_frame();
-        cur += world().time().deltaTime * speed;
-        if (cur < to) break;
-        const float p = 1 - std::clamp(std::abs(cur - to) * 0.5f, 0.0f, 1.0f);
-        const float k_time = curve_flip.Evaluate(p);
-        view(cur * k_time);
+void GameDirector::FlipAnimation() {
+    if (flip_.Advance(world().time().deltaTime, curve_flip)) {
+        auto& physics = eng::Physics2D::Of(world());
+        physics.SetGravity(WorldFlip::GravityFor(physics.gravity(), flip_.flipped()));
     }
-    view(-1);
+    // Laid over the live projection by the camera controller after its zoom, every frame.
+    if (auto* follow = gameObject().GetComponent<CameraController>())
+        follow->viewScaleY = flip_.viewScaleY();
+    else if (eng::Camera* cam = Camera())
+        CameraController::ApplyViewScale(*cam, flip_.viewScaleY());
+}
+
+void GameDirector::FlipBackForRevival() {
+    // The blob comes back at the start, which was laid out for gravity pointing down, and a level that
+    // needs its gates must stay winnable: the gravity turns back at once, the view follows in its turn, and
+    // the gates passed wait again. The checkpoints and coins taken stay taken.
+    flip_.SetFlipped(false);
     auto& physics = eng::Physics2D::Of(world());
-    physics.SetGravity(physics.gravity() * -1.0f);
+    physics.SetGravity(WorldFlip::GravityFor(physics.gravity(), false));
+    // Passed gates are put away (inactive), so the search covers every object; waking them comes after it.
+    std::vector<FlipWorld*> passed;
+    for (const auto& o : world().objects())
+        if (!o->IsDestroyed())
+            if (auto* gate = o->GetComponent<FlipWorld>(); gate && gate->finished) passed.push_back(gate);
+    for (FlipWorld* gate : passed) gate->Rearm();
 }

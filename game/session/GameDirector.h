@@ -16,6 +16,7 @@
 #include "game/core/GameSessionEvent.h"
 #include "game/core/SessionEvents.h"
 #include "game/paint/ColorThemesManager.h"
+#include "game/session/WorldFlip.h"
 
 namespace eng {
 class Camera;
@@ -79,6 +80,7 @@ public:
     float loadScreenAlpha() const { return load_alpha_; }
     bool endScheduled() const { return end_scheduled_; }
     bool sessionEnded() const { return ended_; }
+    const WorldFlip& worldFlip() const { return flip_; }
 
     void Awake() override;
     void Update() override;
@@ -86,8 +88,10 @@ public:
 
 private:
     eng::Routine FadeLoadScreen();
-    eng::Routine ParticleGravity();
-    eng::Routine FlipAnimation();
+    // One frame of the world flip: the view's scale onto the camera, the gravity once the view has turned.
+    void FlipAnimation();
+    // A revived blob starts again where the level began: the world upright, its gates armed.
+    void FlipBackForRevival();
     void ScheduleEnd(bool failed);
     void UpdateDangerFrame();
 
@@ -97,4 +101,5 @@ private:
     float load_alpha_ = 0;
     bool end_scheduled_ = false;
     bool ended_ = false;
+    WorldFlip flip_;
 };
