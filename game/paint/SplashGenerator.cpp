@@ -11,6 +11,7 @@
 #include "engine/data/Require.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/Trace.h"
 #include "game/paint/SplashDirector.h"
 #include "game/paint/SplashSurface.h"
 
@@ -35,11 +36,16 @@ void SplashGenerator::Start() {
     particles.clear();
     particles.reserve(kMaxDroplets);
     temp_particles.assign(kMaxDroplets, eng::Particle{});
+    const eng::Vec3 at = transform().position();
+    eng::Trace::Write("spray", {{"x", at.x}, {"y", at.y}});
 }
 
 void SplashGenerator::FixedUpdate() {
     eng::ParticleSystem* effect = ps.get();
-    if (!effect || !effect->IsAlive()) world().Destroy(&gameObject());
+    if (ended_ || (effect && effect->IsAlive())) return;
+    ended_ = true;
+    eng::Trace::Write("spray_end", {{"landed", landed_}});
+    world().Destroy(&gameObject());
 }
 
 void SplashGenerator::UpdateParticleFromPS() {
@@ -86,6 +92,7 @@ void SplashGenerator::OnParticleCollision(eng::Object& other) {
             }
         if (!landed) continue;
         droplet.remainingLifetime = 0;
+        ++landed_;
         if (SplashDirector* d = splashDirector.get()) d->AddSplash(p, color, kDropletImpact, block, false);
     }
     UpdateParticleToPS();

@@ -5,6 +5,7 @@
 //
 // The effect simulates in world space, collides with the paint layer and reports its hits to this
 // component (see assets/templates/splash_generator.json). At most kMaxDroplets droplets are handled.
+// The trace gets a "spray" line when one starts and a "spray_end" line (droplets landed) when it goes.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,6 +31,8 @@ public:
     std::vector<eng::Particle> temp_particles;  // exchange buffer with the effect, kMaxDroplets slots
     eng::Ref<SplashDirector> splashDirector;
     eng::Color color{0, 0, 1, 1};
+    // Droplets that have landed as splashes so far.
+    int landed() const { return landed_; }
 
     // The paint colour; droplets emitted from now on carry it.
     void SetColor(const eng::Color& c) override;
@@ -43,4 +46,8 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void OnParticleCollision(eng::Object& other) override;
+
+private:
+    int landed_ = 0;
+    bool ended_ = false;
 };
