@@ -256,12 +256,12 @@ void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
             _OnGetSimplePoint();
             break;
         case GameSessionEvent::LESSON_BEGIN:
-            if (blobs) blobs->SetEnabled(false);
+            if (blobs) blobs->PauseSteering();
             if (MainDirector* md = MainDirector::Instance())
                 if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(0.5f, 0);
             break;
         case GameSessionEvent::LESSON_END:
-            if (blobs) blobs->SetEnabled(true);
+            if (blobs) blobs->ResumeSteering();
             if (MainDirector* md = MainDirector::Instance())
                 if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(1, 1);
             break;
