@@ -73,4 +73,18 @@ TEST_F(LessonsInSession, PausesSteeringAndMusicUntilClosedOncePerRun) {
     EXPECT_FALSE(again->steeringPaused());
 }
 
+TEST_F(LessonsInSession, LeavingTheLevelWithALessonOpenGivesTheMusicBack) {
+    ASSERT_NE(StartLevel("level_2"), nullptr);
+    const float full = MusicVolume();
+    ASSERT_GT(full, 0) << "no music playing";
+    StartLevel("level_1", {At("lesson_steer", 0, 0, "lesson")});
+    ASSERT_NE(Named<Lessons>("lesson"), nullptr);
+    EXPECT_NEAR(MusicVolume(), full * 0.5f, 1e-4f);
+    // Back to the menus (or any other scene) before the lesson is closed.
+    world->LoadScene("level_3");
+    Frame();
+    Frame();
+    EXPECT_NEAR(MusicVolume(), full, 1e-4f);
+}
+
 }  // namespace
