@@ -62,7 +62,7 @@ void BulbDirector::UpdateMoveBulb() {
     const bool touching = IsTouch();
     Bubl* b = current.get();
     if (!b || !b->isActiveAndEnabled() || b->stateBubl != StateBubl::LIVE) return;
-    if (touching && enableMoving)
+    if (touching && enableMoving && !steeringPaused())
         b->Move(p.x > eng::Input::screenWidth() * 0.5f);
     else
         b->DontMove();

@@ -24,10 +24,17 @@ public:
     void NoMovingTimely();
     void _EnableMoving() { enableMoving = true; }
     void OnDeadBuble() { bublDead = true; }
+    // While a lesson is open nothing steers: the blob is treated as untouched. Calls nest.
+    void PauseSteering() { ++steeringPauses_; }
+    void ResumeSteering() {
+        if (steeringPauses_ > 0) --steeringPauses_;
+    }
+    bool steeringPaused() const { return steeringPauses_ > 0; }
 
     void Start() override;
     void FixedUpdate() override;
 
 private:
     eng::RoutineHandle enableMovingCall_;
+    int steeringPauses_ = 0;
 };

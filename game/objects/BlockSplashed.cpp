@@ -1,14 +1,20 @@
 #include "game/objects/BlockSplashed.h"
 
 #include "engine/core/Object.h"
-#include "engine/data/Require.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Require.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/paint/ColorThemesManager.h"
 
 REGISTER_COMPONENT(BlockSplashed, FIELD(type))
+
+void BlockSplashed::Awake() {
+    // Paint droplets collide with paintable blocks only.
+    for (eng::Collider2D* c : gameObject().GetComponents<eng::Collider2D>()) c->SetLayer(kPaintLayer);
+}
 
 void BlockSplashed::Start() {
     eng::Object& o = gameObject();

@@ -18,5 +18,6 @@ public:
     TypeBlockSplashed SurfaceType() const override { return type; }
     eng::Object& SurfaceObject() override { return gameObject(); }
 
+    void Awake() override;
     void Start() override;
 };

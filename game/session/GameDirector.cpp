@@ -158,6 +158,10 @@ void GameDirector::Awake() {
 
 void GameDirector::OnDestroy() {
     if (instance.get() == this || !instance) instance.reset();
+    // Left with a lesson open (back to the menus): the music outlives the level.
+    if (lessons_open_ > 0)
+        if (MainDirector* md = MainDirector::Instance())
+            if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(1, 0);
 }
 
 void GameDirector::RunLevel() {
@@ -258,14 +262,17 @@ void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
             _OnGetSimplePoint();
             break;
         case GameSessionEvent::LESSON_BEGIN:
-            if (blobs) blobs->SetEnabled(false);
+            ++lessons_open_;
+            if (blobs) blobs->PauseSteering();
             if (MainDirector* md = MainDirector::Instance())
                 if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(0.5f, 0);
             break;
         case GameSessionEvent::LESSON_END:
-            if (blobs) blobs->SetEnabled(true);
-            if (MainDirector* md = MainDirector::Instance())
-                if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(1, 1);
+            if (lessons_open_ > 0) --lessons_open_;
+            if (blobs) blobs->ResumeSteering();
+            if (lessons_open_ == 0)
+                if (MainDirector* md = MainDirector::Instance())
+                    if (SoundsDirector* s = md->Sounds()) s->SetVolumeMusic(1, 1);
             break;
         case GameSessionEvent::BUBL_PUSH_IN_PORTAL:
             if (blobs) blobs->NoMovingTimely();

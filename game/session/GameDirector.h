@@ -100,6 +100,7 @@ private:
 
     float load_alpha_ = 0;
     bool end_scheduled_ = false;
+    int lessons_open_ = 0;  // lessons begun and not ended
     bool ended_ = false;
     WorldFlip flip_;
 };

@@ -154,12 +154,13 @@ TEST_F(SpriteLibraryTest, EveryProjectSpriteHasItsBuiltImage) {
                     tr.y + tr.height <= t->Height())
             << n;
         // Each atlas group fits one page: the level's sprites all draw from the block's texture, the menus'
-        // from the panel's.
+        // from the panel's, the lesson pictures from the lesson card's.
         bool ui = n.rfind("icon_", 0) == 0 || n.rfind("button_", 0) == 0 || n.rfind("ui_", 0) == 0 ||
                   n == "panel" || n == "level_button";
-        EXPECT_EQ(t, SpriteLibrary::Get().Find(ui ? "panel" : "block")->texture()) << n;
+        const char* group = ui ? "panel" : n.rfind("lesson_", 0) == 0 ? "lesson_card" : "block";
+        EXPECT_EQ(t, SpriteLibrary::Get().Find(group)->texture()) << n;
     }
-    EXPECT_EQ(SpriteLibrary::Get().Atlases().size(), 2u);
+    EXPECT_EQ(SpriteLibrary::Get().Atlases().size(), 3u);
     for (const auto& atlas : SpriteLibrary::Get().Atlases()) {
         EXPECT_EQ(atlas->PageCount(), 1);
         // Packed by the asset build: start-up reads the page, not every image.

@@ -181,6 +181,34 @@ TEST_F(Director, WhilePausedTheBlobIsReleasedEvenIfTouched) {
     EXPECT_FALSE(b->moved_in_last_iteration);
 }
 
+TEST_F(Director, LessonPausesNestAndOutlastThePortalPause) {
+    MakeDirector();
+    Bubl* b = blob();
+    b->allowMove = true;
+    Input::State().TouchDown(0, {700, 10});
+    auto steers = [&] {
+        w.Frame(0.02f);
+        return b->dt_cur_move_x > 0;
+    };
+    ASSERT_TRUE(steers());
+    d->PauseSteering();
+    d->PauseSteering();
+    EXPECT_FALSE(steers()) << "two lessons open";
+    EXPECT_EQ(b->dt_cur_move_x, 0);
+    d->ResumeSteering();
+    EXPECT_FALSE(steers()) << "one lesson still open";
+    // A portal's pause ending while a lesson is open gives no control back.
+    d->NoMovingTimely();
+    for (int i = 0; i < 60; ++i) w.Frame(0.02f);
+    EXPECT_TRUE(d->enableMoving);
+    EXPECT_FALSE(steers()) << "after the portal pause";
+    d->ResumeSteering();
+    EXPECT_TRUE(steers()) << "every lesson closed";
+    d->ResumeSteering();  // one too many is harmless
+    EXPECT_FALSE(d->steeringPaused());
+    EXPECT_TRUE(steers());
+}
+
 TEST_F(Director, SleepingBlobDisabledDirectorAndEndedDirectorLeaveTheBlobAlone) {
     MakeDirector();
     Bubl* b = blob();
