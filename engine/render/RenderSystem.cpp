@@ -8,6 +8,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteMask.h"
@@ -74,7 +75,9 @@ void RenderSystem::Register(Renderer& r) {
     r.system_ = this;
     r.slot_ = static_cast<int>(renderers_.size());
     r.seq_ = nextSeq_++;
+    r.boundsDirty_ = true;
     renderers_.push_back(&r);
+    listDirty_ = true;
 }
 
 void RenderSystem::Unregister(Renderer& r, bool reportInvisible) {
@@ -83,6 +86,7 @@ void RenderSystem::Unregister(Renderer& r, bool reportInvisible) {
     if (r.sortedSlot_ >= 0) sorted_[static_cast<size_t>(r.sortedSlot_)] = nullptr;
     r.sortedSlot_ = -1;
     holes_ = true;
+    listDirty_ = true;
     r.system_ = nullptr;
     r.slot_ = -1;
     if (r.visible_) {
@@ -141,13 +145,32 @@ void RenderSystem::Compact() {
     renderers_.resize(n);
 }
 
-void RenderSystem::Collect(double gameTime) {
+void RenderSystem::Refresh(double gameTime) {
+    if (SortingGroup::Generation() != groupGeneration_ || SortingLayers::Generation() != layerGeneration_)
+        listDirty_ = true;
+    const bool groups = SortingGroup::ActiveCount() > 0;
     for (Renderer* r : renderers_) {
         if (!r) continue;
         if (r->needsAdvance_) r->Advance(gameTime);
-        r->UpdateBounds();
+        const uint64_t v = r->transform().version();
+        const bool moved = v != r->boundsVersion_;
+        if (moved || r->boundsDirty_ || !r->tracksBounds_) {
+            const bool had = r->hasBounds_;
+            r->UpdateBounds();
+            r->boundsDirty_ = false;
+            r->boundsVersion_ = v;
+            if (had != r->hasBounds_) listDirty_ = true;
+        }
+        // A move may be a new parent, under another group (or none).
+        if (moved && groups && !listDirty_ && r->hasBounds_ && r->sortingGroup() != r->listGroup_)
+            listDirty_ = true;
         r->seenThisFrame_ = false;
     }
+}
+
+void RenderSystem::Rebuild() {
+    groupGeneration_ = SortingGroup::Generation();
+    layerGeneration_ = SortingLayers::Generation();
     items_.clear();
     maskItems_.clear();
     unsorted_.clear();
@@ -155,23 +178,27 @@ void RenderSystem::Collect(double gameTime) {
         if (r) Add(r);
     for (Renderer* r : renderers_)
         if (r && r->sortedSlot_ < 0) Add(r);
+    SortAndRank();
+    listDirty_ = false;
 }
 
 void RenderSystem::Add(Renderer* r) {
+    r->listGroup_ = nullptr;
     if (!r->hasBounds_) {
         unsorted_.push_back(r);
         return;
     }
     SortingGroup* g = r->sortingGroup();
+    r->listGroup_ = g;
     if (r->kind_ == Renderer::Kind::Mask) {
         maskItems_.push_back(MaskItem{static_cast<SpriteMask*>(r), g});
         unsorted_.push_back(r);
         return;
     }
-    int64_t own = Pack(r->sortingLayerValue(), r->sortingOrder);
+    int64_t own = Pack(r->sortingLayerValue(), r->sortingOrder());
     if (g)
         items_.push_back(
-            Item{Pack(g->sortingLayerValue(), g->sortingOrder), g->enableSeq(), own, r->seq_, r, 0});
+            Item{Pack(g->sortingLayerValue(), g->sortingOrder()), g->enableSeq(), own, r->seq_, r, 0});
     else
         items_.push_back(Item{own, 0, 0, r->seq_, r, 0});
 }
@@ -197,13 +224,15 @@ void RenderSystem::SortAndRank() {
             ++rank;
         items_[i].rank = rank;
     }
+}
 
-    // Each mask's range, as ranks of the renderers in its scope.
+// Each mask's range, as ranks of the renderers in its scope; every frame, as the range is a plain field.
+void RenderSystem::RangeMasks() {
     for (MaskItem& m : maskItems_) {
         auto first = items_.begin(), last = items_.end();
         bool inGroup = m.group != nullptr;
         if (inGroup) {
-            int64_t unit = Pack(m.group->sortingLayerValue(), m.group->sortingOrder);
+            int64_t unit = Pack(m.group->sortingLayerValue(), m.group->sortingOrder());
             uint64_t tie = m.group->enableSeq();
             first = std::lower_bound(items_.begin(), items_.end(), std::pair{unit, tie},
                                      [](const Item& a, std::pair<int64_t, uint64_t> k) {
@@ -304,8 +333,12 @@ void RenderSystem::ReportVisibility() {
 void RenderSystem::OnRender(World& world) {
     Compact();
     stats_ = {};
-    Collect(world.time().time);
-    SortAndRank();
+    Refresh(world.time().time);
+    if (listDirty_) {
+        Rebuild();
+        stats_.listRebuilt = true;
+    }
+    RangeMasks();
     stats_.renderers = static_cast<int>(items_.size() + maskItems_.size());
 
     cameraOrder_.assign(cameras_.begin(), cameras_.end());

@@ -205,9 +205,9 @@ protected:
         Object* o = world->CreateObject(sprite);
         o->transform().SetPosition(at);
         auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = SpriteRef::Named(sprite);
+        sr->SetSprite(SpriteRef::Named(sprite));
         sr->color = c;
-        sr->sortingOrder = order;
+        sr->SetSortingOrder(order);
         return sr;
     }
 };
@@ -331,14 +331,14 @@ TEST_F(SpriteAtlasDrawTest, MaskedAtlasSpriteDrawsOnlyInsideItsMask) {
 
     Object* mo = world->CreateObject("mask");
     mo->transform().SetPosition(Vec2(100, 100));
-    mo->AddComponent<SpriteMask>()->sprite = SpriteRef::Named("t_disc");
+    mo->AddComponent<SpriteMask>()->SetSprite(SpriteRef::Named("t_disc"));
     SpriteRenderer* paint = Place("t_square", {100, 100}, Color(1, 0, 0, 1), 1);
     paint->transform().SetLocalScale(Vec2(1.5f, 1.5f));  // 120 wide: past the mask on every side
     paint->maskInteraction = MaskInteraction::VisibleInsideMask;
     Object* under = world->CreateObject("under");
     under->transform().SetPosition(Vec2(100, 100));
     auto* usr = under->AddComponent<SpriteRenderer>();
-    usr->sprite = MakeSprite(200);
+    usr->SetSprite(MakeSprite(200));
     usr->color = Color(0, 0, 1, 1);
     usr->maskInteraction = MaskInteraction::VisibleOutsideMask;
 
@@ -376,12 +376,12 @@ protected:
             b->transform().SetRotation(rnd.Range(-20.0f, 20.0f));
             b->transform().SetLocalScale(Vec2(1.6f, 1.0f));
             auto* sr = b->AddComponent<SpriteRenderer>();
-            sr->sprite = block;
-            sr->sortingLayerName = "Blocks";
+            sr->SetSprite(block);
+            sr->SetSortingLayerName("Blocks");
             auto* m = b->AddComponent<SpriteMask>();
-            m->sprite = block;
+            m->SetSprite(block);
             if (dynamic) {
-                b->AddComponent<SortingGroup>()->sortingLayerName = "objects dynamic";
+                b->AddComponent<SortingGroup>()->SetSortingLayerName("objects dynamic");
             } else {
                 m->isCustomRangeActive = true;
                 m->backSortingLayerName = m->frontSortingLayerName = "splash static";
@@ -392,10 +392,10 @@ protected:
                 s->transform().SetPosition(c + Vec2{rnd.Range(-0.9f, 0.9f), rnd.Range(-0.6f, 0.6f)});
                 s->transform().SetRotation(rnd.Range(0.0f, 360.0f));
                 auto* ss = s->AddComponent<SpriteRenderer>();
-                ss->sprite = splashes[static_cast<size_t>(k + i) % splashes.size()];
+                ss->SetSprite(splashes[static_cast<size_t>(k + i) % splashes.size()]);
                 ss->color = Color(rnd.Range(0.0f, 1.0f), rnd.Range(0.0f, 1.0f), 1, 1);
-                ss->sortingLayerName = "splash static";
-                ss->sortingOrder = 1 + k % 10;
+                ss->SetSortingLayerName("splash static");
+                ss->SetSortingOrder(1 + k % 10);
                 ss->maskInteraction = MaskInteraction::VisibleInsideMask;
             }
         }
