@@ -39,6 +39,9 @@ struct RenderSystem::MaskItem {
     SpriteMask* mask;
     SortingGroup* group;
     int back = 0, front = -1;  // the ranks it limits; empty when front < back
+    // What back and front were found for (made again when the mask's custom range changes).
+    bool ranged = false, custom = false;
+    int64_t customBack = 0, customFront = 0;
 };
 
 RenderSystem::RenderSystem(GraphicsDevice* device) : device_(device) {}
@@ -226,9 +229,18 @@ void RenderSystem::SortAndRank() {
     }
 }
 
-// Each mask's range, as ranks of the renderers in its scope; every frame, as the range is a plain field.
+// Each mask's range, as ranks of the renderers in its scope: found again after a rebuild of the list, or when
+// the mask's custom range (plain fields) changed.
 void RenderSystem::RangeMasks() {
     for (MaskItem& m : maskItems_) {
+        const bool custom = m.mask->isCustomRangeActive;
+        const int64_t back = custom ? Pack(m.mask->backKey()) : 0,
+                      front = custom ? Pack(m.mask->frontKey()) : 0;
+        if (m.ranged && custom == m.custom && back == m.customBack && front == m.customFront) continue;
+        m.ranged = true;
+        m.custom = custom;
+        m.customBack = back;
+        m.customFront = front;
         auto first = items_.begin(), last = items_.end();
         bool inGroup = m.group != nullptr;
         if (inGroup) {
@@ -243,8 +255,7 @@ void RenderSystem::RangeMasks() {
                                         return k.first != a.unit ? k.first < a.unit : k.second < a.tie;
                                     });
         }
-        if (m.mask->isCustomRangeActive) {
-            int64_t back = Pack(m.mask->backKey()), front = Pack(m.mask->frontKey());
+        if (custom) {
             auto key = [inGroup](const Item& a) { return inGroup ? a.inner : a.unit; };
             first = std::lower_bound(first, last, back, [&](const Item& a, int64_t v) { return key(a) < v; });
             last = std::upper_bound(first, last, front, [&](int64_t v, const Item& a) { return v < key(a); });
