@@ -7,6 +7,7 @@ void FrameStats::Begin(std::string scene, uint64_t steps) {
     scene_ = std::move(scene);
     stepsAtBegin_ = steps;
     samples_.clear();
+    times_.clear();
 }
 
 double FrameStats::Percentile(double p) const {
@@ -21,10 +22,23 @@ double FrameStats::Percentile(double p) const {
 nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
     // Milliseconds to the microsecond: the rest is clock noise.
     auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    const double median = Percentile(50);
+    int slow = 0;
+    double playMax = 0, playMaxT = 0;
+    for (size_t i = 1; i < samples_.size(); ++i) {
+        if (samples_[i] > 2 * median) ++slow;
+        if (samples_[i] > playMax) {
+            playMax = samples_[i];
+            playMaxT = times_[i];
+        }
+    }
     return {{"scene", scene_},
             {"frames", samples_.size()},
-            {"median_ms", ms(Percentile(50))},
+            {"median_ms", ms(median)},
             {"p99_ms", ms(Percentile(99))},
             {"max_ms", ms(Percentile(100))},
-            {"physics_steps", steps - stepsAtBegin_}};
+            {"physics_steps", steps - stepsAtBegin_},
+            {"slow_frames", slow},
+            {"play_max_ms", ms(playMax)},
+            {"play_max_t", std::round(playMaxT * 1000.0) / 1000.0}};
 }

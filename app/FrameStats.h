@@ -10,17 +10,25 @@ class FrameStats {
 public:
     // Starts a scene: drops the samples of the one before. `steps` is the world's physics step count now.
     void Begin(std::string scene, uint64_t steps);
-    void Add(double frameMs) { samples_.push_back(frameMs); }
+    // A frame's wall time and the game time it ended at.
+    void Add(double frameMs, double gameTime = 0) {
+        samples_.push_back(frameMs);
+        times_.push_back(gameTime);
+    }
     bool Empty() const { return samples_.empty(); }
     const std::string& scene() const { return scene_; }
 
     // The nearest-rank percentile `p` (0..100) of the samples; 0 without any.
     double Percentile(double p) const;
-    // The "frame" line's fields; `steps` is the world's physics step count now.
+    // The "frame" line's fields; `steps` is the world's physics step count now. Besides the percentiles, the
+    // hitches during play: frames after the scene's first (the one that loads it) longer than twice the
+    // median ("slow_frames"), and the longest of them with the game time it ended at ("play_max_ms",
+    // "play_max_t").
     nlohmann::ordered_json Fields(uint64_t steps) const;
 
 private:
     std::string scene_;
     uint64_t stepsAtBegin_ = 0;
     std::vector<double> samples_;
+    std::vector<double> times_;
 };

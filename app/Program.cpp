@@ -208,7 +208,8 @@ int RunProgram(const Options& o) {
                             " cut short by an exception: " + e.what());
         }
         if (tracing)
-            frameStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+            frameStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
+                           world.time().unscaledTime);
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;

@@ -98,15 +98,15 @@ std::unique_ptr<Level> Build(GraphicsDevice* device, Splashes kind = Splashes::O
         b->transform().SetRotation(rnd.Range(-20.0f, 20.0f));
         b->transform().SetLocalScale(Vec2(1.6f, 1.0f));
         auto* sr = b->AddComponent<SpriteRenderer>();
-        sr->sprite = blockSprite;
+        sr->SetSprite(blockSprite);
         sr->color = Color(0.3f, 0.3f, 0.35f, 0.85f);
-        sr->sortingLayerName = "Blocks";
+        sr->SetSortingLayerName("Blocks");
         auto* m = b->AddComponent<SpriteMask>();
-        m->sprite = blockSprite;
+        m->SetSprite(blockSprite);
         m->alphaCutoff = 0.1f;
         if (dynamic) {
             auto* g = b->AddComponent<SortingGroup>();
-            g->sortingLayerName = "objects dynamic";
+            g->SetSortingLayerName("objects dynamic");
             lv->dynamicBlocks.push_back(b);
         } else {
             m->isCustomRangeActive = true;
@@ -123,10 +123,10 @@ std::unique_ptr<Level> Build(GraphicsDevice* device, Splashes kind = Splashes::O
             // The disc is 0.2..0.6 units at this scale; the project's splashes are 0.5..1 units already.
             if (kind == Splashes::OneDisc) s->transform().SetLocalScale(Vec2(size, size));
             auto* ss = s->AddComponent<SpriteRenderer>();
-            ss->sprite = splashes[static_cast<size_t>(k + i) % splashes.size()];
+            ss->SetSprite(splashes[static_cast<size_t>(k + i) % splashes.size()]);
             ss->color = Color(rnd.Range(0.0f, 1.0f), rnd.Range(0.0f, 1.0f), rnd.Range(0.0f, 1.0f), 1);
-            ss->sortingLayerName = "splash static";
-            ss->sortingOrder = 1 + k % 10;
+            ss->SetSortingLayerName("splash static");
+            ss->SetSortingOrder(1 + k % 10);
             ss->maskInteraction = MaskInteraction::VisibleInsideMask;
         }
     }

@@ -1,7 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
+#include <cstring>
+#include <fstream>
 
 #include "engine/audio/AudioDecoder.h"
 #include "engine/core/Log.h"
@@ -21,6 +25,58 @@ void LogLoadError(const std::filesystem::path& file, const std::string& what) {
 
 std::string TooLong() {
     return "longer than " + std::to_string(kMaxSeconds) + " s";
+}
+
+struct Layout {
+    int channels = 0, rate = 0;
+    int64_t frames = 0;
+};
+
+uint64_t LittleEndian(const unsigned char* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// The layout of a plain Ogg Vorbis file from its first and last pages: the identification header gives
+// channels and rate, the last page's granule position the length. Far cheaper than opening a decoder,
+// which sets up the codebooks too. False for anything else (chained or multiplexed streams, other codecs,
+// damage), which the decoder then looks at.
+bool ProbeOggVorbis(const std::filesystem::path& file, Layout& out) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 27 + 255 + 30> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), 27)) return false;
+    if (std::memcmp(head.data(), "OggS", 4) != 0 || head[4] != 0 || (head[5] & 0x02) == 0) return false;
+    const int segments = head[26];
+    if (!in.read(reinterpret_cast<char*>(head.data()) + 27, segments + 30)) return false;
+    const unsigned char* packet = head.data() + 27 + segments;
+    if (head[27] != 30 || packet[0] != 1 || std::memcmp(packet + 1, "vorbis", 6) != 0) return false;
+    if (LittleEndian(packet + 7, 4) != 0) return false;  // Vorbis I
+    const uint64_t serial = LittleEndian(head.data() + 14, 4);
+    out.channels = packet[11];
+    out.rate = static_cast<int>(LittleEndian(packet + 12, 4));
+    if (out.channels < 1 || out.channels > 2 || out.rate <= 0 || out.rate > 384000) return false;
+
+    // The last page starts within the last 64 KiB (a page is at most 65,307 bytes).
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 65536);
+    std::vector<unsigned char> end(static_cast<size_t>(tail));
+    in.seekg(size - tail);
+    if (!in.read(reinterpret_cast<char*>(end.data()), tail)) return false;
+    for (size_t i = end.size() >= 27 ? end.size() - 27 : 0; i + 27 <= end.size(); --i) {
+        const unsigned char* page = end.data() + i;
+        if (std::memcmp(page, "OggS", 4) == 0 && page[4] == 0) {
+            // Only the end of the one stream this file began with.
+            if (LittleEndian(page + 14, 4) != serial || (page[5] & 0x04) == 0) return false;
+            const auto granule = static_cast<int64_t>(LittleEndian(page + 6, 8));
+            if (granule <= 0) return false;
+            out.frames = granule;
+            return true;
+        }
+        if (i == 0) break;
+    }
+    return false;
 }
 
 std::shared_ptr<AudioClip> Decode(AudioDecoder& decoder, const std::filesystem::path& file,
@@ -100,6 +156,11 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
 }
 
 std::shared_ptr<AudioClip> AudioClip::Open(const std::filesystem::path& file, float streamAboveSeconds) {
+    if (Layout l; ProbeOggVorbis(file, l)) {
+        const double seconds = static_cast<double>(l.frames) / l.rate;
+        if (seconds > static_cast<double>(streamAboveSeconds) && seconds <= static_cast<double>(kMaxSeconds))
+            return std::make_shared<AudioClip>(file.stem().string(), file, l.channels, l.rate, l.frames);
+    }
     std::string error;
     auto decoder = AudioDecoder::Open(file, &error);
     if (!decoder) {

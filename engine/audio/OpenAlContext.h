@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioWorker.h"
 
 namespace eng {
 
@@ -38,6 +39,9 @@ public:
     void RemoveStream(OpenAlStream* stream);
     void PumpStreams();
     size_t StreamCount() const { return streams_.size(); }
+    // Where the streams open and decode their files.
+    AudioWorker& worker() { return worker_; }
+    const AudioWorker& worker() const { return worker_; }
 
     // Stops or restarts the whole device's output (ALC_SOFT_pause_device); false when it cannot.
     bool PauseDevice(bool pause);
@@ -55,6 +59,7 @@ private:
     std::string deviceName_;
     std::unordered_map<uint64_t, Buffer> buffers_;
     std::vector<OpenAlStream*> streams_;
+    AudioWorker worker_;
 };
 
 }  // namespace eng

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -63,15 +62,7 @@ OpenAlStream::Part OpenAlStream::Decode(Job job) {
 }
 
 void OpenAlStream::Launch(bool rewind) {
-    auto run = [this](auto task) {
-        try {
-            job_ = std::async(std::launch::async, task);  // a copy: task is still whole if this throws
-        } catch (const std::system_error&) {
-            std::promise<Part> now;  // no thread to be had: decode here rather than go silent
-            now.set_value(task());
-            job_ = now.get_future();
-        }
-    };
+    auto run = [this](auto task) { job_ = context_->worker().Post(std::move(task)); };
     if (decoder_) {
         run([job = Job{decoder_.get(), framesPerBuffer_, loop_, rewind}] { return Decode(job); });
         return;

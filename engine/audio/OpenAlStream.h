@@ -1,7 +1,7 @@
 #pragma once
 // Plays a streamed clip on one OpenAL source: a few short buffers are queued ahead and refilled once per
-// frame as the source finishes them. Opening and decoding the file run on a worker thread, one buffer at a
-// time, so the frame only hands finished buffers to OpenAL (starting a track included).
+// frame as the source finishes them. Opening and decoding the file run on the context's standing worker, one
+// buffer at a time, so the frame only hands finished buffers to OpenAL (starting a track included).
 #include <AL/al.h>
 
 #include <array>

@@ -415,4 +415,5 @@ REGISTER_COMPONENT(ParticleSystem, FIELD(duration), FIELD(looping), FIELD(playOn
                    FIELD(colorOverLifetime), FIELD(sizeOverLifetimeEnabled), FIELD(sizeOverLifetime),
                    FIELD(collisionEnabled), FIELD(bounce), FIELD(dampen), FIELD(lifetimeLoss),
                    FIELD(collidesWith), FIELD(sendCollisionMessages), FIELD(sprite), FIELD(blend),
-                   FIELD(sortingLayerName), FIELD(sortingOrder))
+                   PROPERTY("sortingLayerName", sortingLayerName, SetSortingLayerName),
+                   PROPERTY("sortingOrder", sortingOrder, SetSortingOrder))

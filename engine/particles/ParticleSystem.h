@@ -132,7 +132,7 @@ public:
     // Submits the live particles as one mesh at `sort` (the RenderSystem does this for each camera).
     void Draw(SpriteBatch& batch, SortKey sort) const;
     // Same, at its own sorting layer and order.
-    void Draw(SpriteBatch& batch) { Draw(batch, SortKey{sortingLayerValue(), sortingOrder}); }
+    void Draw(SpriteBatch& batch) { Draw(batch, SortKey{sortingLayerValue(), sortingOrder()}); }
     void UpdateBounds() override;
 
 protected:

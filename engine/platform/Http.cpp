@@ -1,9 +1,12 @@
 #include "engine/platform/Http.h"
 
+#define CURL_DISABLE_TYPECHECK  // the calls go through pointers looked up at run time
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <exception>
-#include <mutex>
+#include <string>
+#include <type_traits>
 
 namespace eng {
 
@@ -35,48 +38,90 @@ long Millis(double seconds) {
     return seconds <= 0 ? 0 : static_cast<long>(seconds * 1000.0 + 0.5);
 }
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the thirty-odd libraries under it are opened with the first transfer instead of at start-up:
+// most runs never make one, and loading them was a large part of a headless run.
+struct CurlApi {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    std::string error;  // why it is not there; empty when it is
+};
+
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            a.error = std::string("HTTP is not available: ") + (why ? why : "libcurl not found");
+            return a;
+        }
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && a.error.empty())
+                a.error = std::string("HTTP is not available: libcurl has no ") + name;
+        };
+        get(a.global_init, "curl_global_init");
+        get(a.easy_init, "curl_easy_init");
+        get(a.easy_setopt, "curl_easy_setopt");
+        get(a.easy_perform, "curl_easy_perform");
+        get(a.easy_getinfo, "curl_easy_getinfo");
+        get(a.easy_cleanup, "curl_easy_cleanup");
+        get(a.easy_strerror, "curl_easy_strerror");
+        if (a.error.empty() && a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            a.error = "HTTP is not available: libcurl did not start";
+        return a;  // the library stays open for the process
+    }();
+    return api;
 }
 }  // namespace
 
 HttpResult Http::Get(const std::string& url, const HttpOptions& options) {
     HttpResult result;
     try {
-        GlobalInit();
-        CURL* curl = curl_easy_init();
+        const CurlApi& api = Curl();
+        if (!api.error.empty()) {
+            result.error = api.error;
+            return result;
+        }
+        CURL* curl = api.easy_init();
         if (!curl) {
             result.error = "cannot start an HTTP transfer";
             return result;
         }
         char errbuf[CURL_ERROR_SIZE] = {0};
         Transfer transfer{&result.body, options.maxBodyBytes, false, options.cancel};
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM-based timeouts
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Millis(options.connectTimeoutSeconds));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(options.totalTimeoutSeconds));
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "glorbit");
-        CURLcode code = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-        curl_easy_cleanup(curl);
+        api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+        api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM-based timeouts
+        api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Millis(options.connectTimeoutSeconds));
+        api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(options.totalTimeoutSeconds));
+        api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+        api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnData);
+        api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api.easy_setopt(curl, CURLOPT_USERAGENT, "glorbit");
+        CURLcode code = api.easy_perform(curl);
+        api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        api.easy_cleanup(curl);
         if (code != CURLE_OK) {
             if (transfer.tooLarge)
                 result.error = "answer larger than " + std::to_string(options.maxBodyBytes) + " bytes";
             else if (code == CURLE_ABORTED_BY_CALLBACK)
                 result.error = "cancelled";
             else
-                result.error = errbuf[0] ? errbuf : curl_easy_strerror(code);
+                result.error = errbuf[0] ? errbuf : api.easy_strerror(code);
         } else if (result.status < 200 || result.status >= 300) {
             result.error = "HTTP " + std::to_string(result.status);
         }

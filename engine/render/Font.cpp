@@ -2,14 +2,60 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
 namespace eng {
 namespace {
+
+// SDL_ttf and the text-shaping libraries under it are opened with the first font rather than at start-up:
+// headless runs never draw text, and loading them was part of every run's start.
+struct TtfApi {
+    decltype(&TTF_WasInit) WasInit = nullptr;
+    decltype(&TTF_Init) Init = nullptr;
+    decltype(&TTF_OpenFont) OpenFont = nullptr;
+    decltype(&TTF_CloseFont) CloseFont = nullptr;
+    decltype(&TTF_FontLineSkip) FontLineSkip = nullptr;
+    decltype(&TTF_FontHeight) FontHeight = nullptr;
+    decltype(&TTF_SizeUTF8) SizeUTF8 = nullptr;
+    decltype(&TTF_SetFontOutline) SetFontOutline = nullptr;
+    decltype(&TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;
+    std::string error;  // why it is not there; empty when it is
+};
+
+const TtfApi& Ttf() {
+    static const TtfApi api = [] {
+        TtfApi a;
+        void* lib = nullptr;
+        for (const char* name : {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            a.error = why ? why : "libSDL2_ttf not found";
+            return a;
+        }
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && a.error.empty()) a.error = std::string("SDL_ttf has no ") + name;
+        };
+        get(a.WasInit, "TTF_WasInit");
+        get(a.Init, "TTF_Init");
+        get(a.OpenFont, "TTF_OpenFont");
+        get(a.CloseFont, "TTF_CloseFont");
+        get(a.FontLineSkip, "TTF_FontLineSkip");
+        get(a.FontHeight, "TTF_FontHeight");
+        get(a.SizeUTF8, "TTF_SizeUTF8");
+        get(a.SetFontOutline, "TTF_SetFontOutline");
+        get(a.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
+        return a;  // the library stays open for the process
+    }();
+    return api;
+}
 
 SDL_Color ToSDL(Color c) {
     auto q = [](float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -18,7 +64,7 @@ SDL_Color ToSDL(Color c) {
 
 // Blended text as an RGBA32 surface (bytes r, g, b, a in memory), or null.
 SDL_Surface* RenderRGBA(TTF_Font* f, const std::string& text, Color c) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ToSDL(c), 0);
+    SDL_Surface* s = Ttf().RenderUTF8_Blended_Wrapped(f, text.c_str(), ToSDL(c), 0);
     if (!s) return nullptr;
     SDL_Surface* r = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
@@ -28,11 +74,15 @@ SDL_Surface* RenderRGBA(TTF_Font* f, const std::string& text, Color c) {
 }  // namespace
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int pixelSize) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (!Ttf().error.empty()) {
+        Log::Error("font: SDL_ttf is not available: " + Ttf().error);
+        return nullptr;
+    }
+    if (!Ttf().WasInit() && Ttf().Init() != 0) {
         Log::Error(std::string("font: SDL_ttf init failed: ") + TTF_GetError());
         return nullptr;
     }
-    TTF_Font* f = TTF_OpenFont(path.c_str(), std::max(pixelSize, 1));
+    TTF_Font* f = Ttf().OpenFont(path.c_str(), std::max(pixelSize, 1));
     if (!f) {
         Log::Error("font: cannot open " + path + ": " + TTF_GetError());
         return nullptr;
@@ -59,21 +109,21 @@ std::string Font::FindDefault(const std::string& assetsDir) {
 }
 
 Font::~Font() {
-    if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
+    if (font_) Ttf().CloseFont(static_cast<TTF_Font*>(font_));
 }
 
 int Font::LineHeight() const {
-    return TTF_FontLineSkip(static_cast<TTF_Font*>(font_));
+    return Ttf().FontLineSkip(static_cast<TTF_Font*>(font_));
 }
 
 int Font::Height() const {
-    return TTF_FontHeight(static_cast<TTF_Font*>(font_));
+    return Ttf().FontHeight(static_cast<TTF_Font*>(font_));
 }
 
 int Font::MeasureWidth(const std::string& text) const {
     if (text.empty()) return 0;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(static_cast<TTF_Font*>(font_), text.c_str(), &w, &h) != 0) return 0;
+    if (Ttf().SizeUTF8(static_cast<TTF_Font*>(font_), text.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -90,9 +140,9 @@ TextImage Font::Render(const std::string& text, Color color, int outline, Color 
     SDL_Surface* out = fill;
     if (outline > 0) {
         // The outlined glyphs are the fill's glyphs grown by `outline` on every side: draw the fill on top.
-        TTF_SetFontOutline(f, outline);
+        Ttf().SetFontOutline(f, outline);
         SDL_Surface* ring = RenderRGBA(f, text, outlineColor);
-        TTF_SetFontOutline(f, 0);
+        Ttf().SetFontOutline(f, 0);
         if (ring) {
             SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
             SDL_Rect at{outline, outline, fill->w, fill->h};

@@ -46,4 +46,5 @@ void LineRenderer::Submit(SpriteBatch& batch, SortKey key) {
 
 REGISTER_COMPONENT(eng::LineRenderer, FIELD(positions), FIELD(useWorldSpace), FIELD(startWidth),
                    FIELD(endWidth), FIELD(widthMultiplier), FIELD(startColor), FIELD(endColor), FIELD(loop),
-                   FIELD(sortingLayerName), FIELD(sortingOrder))
+                   PROPERTY("sortingLayerName", sortingLayerName, SetSortingLayerName),
+                   PROPERTY("sortingOrder", sortingOrder, SetSortingOrder))

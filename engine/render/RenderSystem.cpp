@@ -8,6 +8,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteMask.h"
@@ -38,6 +39,9 @@ struct RenderSystem::MaskItem {
     SpriteMask* mask;
     SortingGroup* group;
     int back = 0, front = -1;  // the ranks it limits; empty when front < back
+    // What back and front were found for (made again when the mask's custom range changes).
+    bool ranged = false, custom = false;
+    int64_t customBack = 0, customFront = 0;
 };
 
 RenderSystem::RenderSystem(GraphicsDevice* device) : device_(device) {}
@@ -74,7 +78,9 @@ void RenderSystem::Register(Renderer& r) {
     r.system_ = this;
     r.slot_ = static_cast<int>(renderers_.size());
     r.seq_ = nextSeq_++;
+    r.boundsDirty_ = true;
     renderers_.push_back(&r);
+    listDirty_ = true;
 }
 
 void RenderSystem::Unregister(Renderer& r, bool reportInvisible) {
@@ -83,6 +89,7 @@ void RenderSystem::Unregister(Renderer& r, bool reportInvisible) {
     if (r.sortedSlot_ >= 0) sorted_[static_cast<size_t>(r.sortedSlot_)] = nullptr;
     r.sortedSlot_ = -1;
     holes_ = true;
+    listDirty_ = true;
     r.system_ = nullptr;
     r.slot_ = -1;
     if (r.visible_) {
@@ -141,13 +148,32 @@ void RenderSystem::Compact() {
     renderers_.resize(n);
 }
 
-void RenderSystem::Collect(double gameTime) {
+void RenderSystem::Refresh(double gameTime) {
+    if (SortingGroup::Generation() != groupGeneration_ || SortingLayers::Generation() != layerGeneration_)
+        listDirty_ = true;
+    const bool groups = SortingGroup::ActiveCount() > 0;
     for (Renderer* r : renderers_) {
         if (!r) continue;
         if (r->needsAdvance_) r->Advance(gameTime);
-        r->UpdateBounds();
+        const uint64_t v = r->transform().version();
+        const bool moved = v != r->boundsVersion_;
+        if (moved || r->boundsDirty_ || !r->tracksBounds_) {
+            const bool had = r->hasBounds_;
+            r->UpdateBounds();
+            r->boundsDirty_ = false;
+            r->boundsVersion_ = v;
+            if (had != r->hasBounds_) listDirty_ = true;
+        }
+        // A move may be a new parent, under another group (or none).
+        if (moved && groups && !listDirty_ && r->hasBounds_ && r->sortingGroup() != r->listGroup_)
+            listDirty_ = true;
         r->seenThisFrame_ = false;
     }
+}
+
+void RenderSystem::Rebuild() {
+    groupGeneration_ = SortingGroup::Generation();
+    layerGeneration_ = SortingLayers::Generation();
     items_.clear();
     maskItems_.clear();
     unsorted_.clear();
@@ -155,23 +181,27 @@ void RenderSystem::Collect(double gameTime) {
         if (r) Add(r);
     for (Renderer* r : renderers_)
         if (r && r->sortedSlot_ < 0) Add(r);
+    SortAndRank();
+    listDirty_ = false;
 }
 
 void RenderSystem::Add(Renderer* r) {
+    r->listGroup_ = nullptr;
     if (!r->hasBounds_) {
         unsorted_.push_back(r);
         return;
     }
     SortingGroup* g = r->sortingGroup();
+    r->listGroup_ = g;
     if (r->kind_ == Renderer::Kind::Mask) {
         maskItems_.push_back(MaskItem{static_cast<SpriteMask*>(r), g});
         unsorted_.push_back(r);
         return;
     }
-    int64_t own = Pack(r->sortingLayerValue(), r->sortingOrder);
+    int64_t own = Pack(r->sortingLayerValue(), r->sortingOrder());
     if (g)
         items_.push_back(
-            Item{Pack(g->sortingLayerValue(), g->sortingOrder), g->enableSeq(), own, r->seq_, r, 0});
+            Item{Pack(g->sortingLayerValue(), g->sortingOrder()), g->enableSeq(), own, r->seq_, r, 0});
     else
         items_.push_back(Item{own, 0, 0, r->seq_, r, 0});
 }
@@ -197,13 +227,24 @@ void RenderSystem::SortAndRank() {
             ++rank;
         items_[i].rank = rank;
     }
+}
 
-    // Each mask's range, as ranks of the renderers in its scope.
+// Each mask's range, as ranks of the renderers in its scope: found again after a rebuild of the list, or when
+// the mask's custom range (plain fields) changed.
+void RenderSystem::RangeMasks() {
     for (MaskItem& m : maskItems_) {
+        const bool custom = m.mask->isCustomRangeActive;
+        const int64_t back = custom ? Pack(m.mask->backKey()) : 0,
+                      front = custom ? Pack(m.mask->frontKey()) : 0;
+        if (m.ranged && custom == m.custom && back == m.customBack && front == m.customFront) continue;
+        m.ranged = true;
+        m.custom = custom;
+        m.customBack = back;
+        m.customFront = front;
         auto first = items_.begin(), last = items_.end();
         bool inGroup = m.group != nullptr;
         if (inGroup) {
-            int64_t unit = Pack(m.group->sortingLayerValue(), m.group->sortingOrder);
+            int64_t unit = Pack(m.group->sortingLayerValue(), m.group->sortingOrder());
             uint64_t tie = m.group->enableSeq();
             first = std::lower_bound(items_.begin(), items_.end(), std::pair{unit, tie},
                                      [](const Item& a, std::pair<int64_t, uint64_t> k) {
@@ -214,8 +255,7 @@ void RenderSystem::SortAndRank() {
                                         return k.first != a.unit ? k.first < a.unit : k.second < a.tie;
                                     });
         }
-        if (m.mask->isCustomRangeActive) {
-            int64_t back = Pack(m.mask->backKey()), front = Pack(m.mask->frontKey());
+        if (custom) {
             auto key = [inGroup](const Item& a) { return inGroup ? a.inner : a.unit; };
             first = std::lower_bound(first, last, back, [&](const Item& a, int64_t v) { return key(a) < v; });
             last = std::upper_bound(first, last, front, [&](int64_t v, const Item& a) { return v < key(a); });
@@ -304,8 +344,12 @@ void RenderSystem::ReportVisibility() {
 void RenderSystem::OnRender(World& world) {
     Compact();
     stats_ = {};
-    Collect(world.time().time);
-    SortAndRank();
+    Refresh(world.time().time);
+    if (listDirty_) {
+        Rebuild();
+        stats_.listRebuilt = true;
+    }
+    RangeMasks();
     stats_.renderers = static_cast<int>(items_.size() + maskItems_.size());
 
     cameraOrder_.assign(cameras_.begin(), cameras_.end());

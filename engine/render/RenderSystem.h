@@ -9,6 +9,11 @@
 // Sorting: a renderer's key is (layer value, order); a sorting group is one unit at its key, its members
 // sort by their own keys inside it. Equal keys: plain renderers before groups, then the order in which they
 // were enabled.
+//
+// The sorted list is kept between frames and made again only when a renderer is enabled or disabled, a key
+// changes (the renderers' and groups' setters report it), a renderer starts or stops having bounds, or a
+// moved renderer lands in another sorting group. Bounds are made again only for renderers whose transform
+// or bounds fields changed (or that ask for it every frame).
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,12 +32,13 @@ class SpriteMask;
 
 struct RenderStats {
     int cameras = 0;
-    int renderers = 0;       // enabled renderers with something to draw (masks included)
-    int drawn = 0;           // renderer submissions over all cameras
-    int culled = 0;          // renderer/camera pairs left out
-    int masks = 0;           // mask submissions over all cameras
-    int batchDrawCalls = 0;  // draw calls of the camera passes
-    int drawCalls = 0;       // the frame's draw calls, overlays included
+    int renderers = 0;         // enabled renderers with something to draw (masks included)
+    int drawn = 0;             // renderer submissions over all cameras
+    int culled = 0;            // renderer/camera pairs left out
+    int masks = 0;             // mask submissions over all cameras
+    int batchDrawCalls = 0;    // draw calls of the camera passes
+    int drawCalls = 0;         // the frame's draw calls, overlays included
+    bool listRebuilt = false;  // the sorted list was made again (something was added, removed or re-keyed)
 };
 
 class RenderSystem : public WorldSystem {
@@ -77,14 +83,18 @@ public:
     void Unregister(Renderer& r, bool reportInvisible);
     void RegisterCamera(Camera& c);
     void UnregisterCamera(Camera& c);
+    // A renderer's key changed: sort again before the next drawing.
+    void MarkListDirty() { listDirty_ = true; }
 
 private:
     struct Item;
     struct MaskItem;
     void Compact();
-    void Collect(double gameTime);
+    void Refresh(double gameTime);
+    void Rebuild();
     void Add(Renderer* r);
     void SortAndRank();
+    void RangeMasks();
     void DrawCamera(Camera& cam, bool first);
     void ReportVisibility();
 
@@ -93,6 +103,9 @@ private:
     PixelSize screen_ = kDefaultScreen;
     std::vector<Renderer*> renderers_;  // in the order enabled; null holes until compacted
     bool holes_ = false;
+    bool listDirty_ = true;
+    uint64_t groupGeneration_ = 0;  // sorting groups' generation when the list was made
+    uint32_t layerGeneration_ = 0;  // and the sorting layers' table
     uint64_t nextSeq_ = 1;
     std::vector<Camera*> cameras_;
     // Last frame's drawing order (null holes for renderers gone since): this frame starts from it, so when

@@ -19,6 +19,22 @@ void Renderer::OnDisable() {
     if (system_) system_->Unregister(*this, true);
 }
 
+void Renderer::SetSortingLayerName(std::string name) {
+    if (name == sortingLayerName_) return;
+    sortingLayerName_ = std::move(name);
+    MarkOrderDirty();
+}
+
+void Renderer::SetSortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    sortingOrder_ = order;
+    MarkOrderDirty();
+}
+
+void Renderer::MarkOrderDirty() {
+    if (system_) system_->MarkListDirty();
+}
+
 SortingGroup* Renderer::sortingGroup() {
     if (SortingGroup::ActiveCount() == 0) return nullptr;
     uint64_t gen = SortingGroup::Generation(), ver = transform().version();

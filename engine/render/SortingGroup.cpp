@@ -27,6 +27,18 @@ void SortingGroup::OnDisable() {
     ++gGeneration;
 }
 
+void SortingGroup::SetSortingLayerName(std::string name) {
+    if (name == sortingLayerName_) return;
+    sortingLayerName_ = std::move(name);
+    ++gGeneration;
+}
+
+void SortingGroup::SetSortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    sortingOrder_ = order;
+    ++gGeneration;
+}
+
 uint64_t SortingGroup::Generation() {
     return gGeneration;
 }
@@ -36,4 +48,5 @@ int SortingGroup::ActiveCount() {
 
 }  // namespace eng
 
-REGISTER_COMPONENT(eng::SortingGroup, FIELD(sortingLayerName), FIELD(sortingOrder))
+REGISTER_COMPONENT(eng::SortingGroup, PROPERTY("sortingLayerName", sortingLayerName, SetSortingLayerName),
+                   PROPERTY("sortingOrder", sortingOrder, SetSortingOrder))

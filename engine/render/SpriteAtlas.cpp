@@ -13,6 +13,10 @@
 namespace eng {
 namespace {
 
+int RoundUp4(int v) {
+    return (v + 3) / 4 * 4;
+}
+
 // Packs the cells in `order` into pages of w x h, at most maxPages of them; false when one does not fit.
 // Cells larger than maxPage a side are left out (they keep their own textures).
 bool Shelves(std::span<const PixelSize> sizes, const std::vector<size_t>& order, int w, int h, int maxPage,
@@ -50,11 +54,8 @@ bool Shelves(std::span<const PixelSize> sizes, const std::vector<size_t>& order,
         out.slots[i] = {at->page, at->x + padding, at->y + padding};
         at->x += cw;
     }
-    for (int u : used) {
-        int ph = 1;
-        while (ph < u) ph *= 2;
-        out.pages.push_back({w, std::min(ph, h)});
-    }
+    // Each page is cut down to the height it uses, in whole rows of four.
+    for (int u : used) out.pages.push_back({w, std::min(RoundUp4(u), h)});
     return true;
 }
 
@@ -69,19 +70,37 @@ SpriteAtlas::Packing SpriteAtlas::Pack(std::span<const PixelSize> sizes, int max
     });
     Packing out;
     if (sizes.empty()) return out;
-    // One page if it can be had, the smallest that holds everything.
-    std::vector<PixelSize> tries;
-    for (int s = 16; s <= maxPage; s *= 2) {
-        if (s / 2 >= 16) tries.push_back({s, s / 2});
-        tries.push_back({s, s});
+    // One page if it can be had: of every width (in fours) that the widest cell allows, the one whose page,
+    // cut to the height it uses, has the least area (ties: the squarer). Pages need not be powers of two
+    // (OpenGL ES 3.0), so no padding is uploaded beyond a few rows.
+    int widest = 0;
+    for (PixelSize z : sizes)
+        if (int cw = z.width + 2 * padding; cw <= maxPage && z.height + 2 * padding <= maxPage)
+            widest = std::max(widest, cw);
+    if (widest == 0) {
+        Shelves(sizes, order, maxPage, maxPage, maxPage, padding, 1, out);  // nothing fits: all left out
+        out.pages.clear();
+        return out;
     }
-    if (tries.empty() || tries.back().width != maxPage || tries.back().height != maxPage)
-        tries.push_back({maxPage, maxPage});
-    for (PixelSize t : tries)
-        if (Shelves(sizes, order, t.width, t.height, maxPage, padding, 1, out)) {
-            if (!out.pages.empty()) out.pages = {t};
-            return out;
+    Packing best, trial;
+    int64_t bestArea = 0;
+    for (int step = RoundUp4(widest);; step += 4) {
+        const int w = std::min(step, maxPage);
+        if (!Shelves(sizes, order, w, maxPage, maxPage, padding, 1, trial)) {
+            if (w == maxPage) break;
+            continue;
         }
+        const PixelSize page = trial.pages.at(0);
+        const int64_t area = int64_t(page.width) * page.height;
+        if (best.pages.empty() || area < bestArea ||
+            (area == bestArea &&
+             std::max(page.width, page.height) < std::max(best.pages[0].width, best.pages[0].height))) {
+            best = trial;
+            bestArea = area;
+        }
+        if (w == maxPage) break;
+    }
+    if (!best.pages.empty()) return best;
     Shelves(sizes, order, maxPage, maxPage, maxPage, padding, sizes.size(), out);
     return out;
 }

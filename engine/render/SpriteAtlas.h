@@ -36,11 +36,11 @@ public:
     };
     struct Packing {
         std::vector<Slot> slots;       // one per size, in the order given
-        std::vector<PixelSize> pages;  // each page's size (powers of two, at most maxPage a side)
+        std::vector<PixelSize> pages;  // each page's size (at most maxPage a side)
     };
     // Shelf packing, tallest first, each image going to the first shelf with room. When everything fits in
-    // one page, that page is the smallest square or 2:1 power of two that holds it; otherwise full pages
-    // are filled and the last is cut down to the height it uses.
+    // one page, that page is the width (a multiple of four) and used height with the least area; otherwise
+    // full pages are filled and the last is cut down to the height it uses (rounded up to four rows).
     static Packing Pack(std::span<const PixelSize> sizes, int maxPage = kMaxPageSize, int padding = kPadding);
 
     // Copies an image (rgba rows top-down) into a page at (x, y) and repeats its edge pixels `padding` pixels

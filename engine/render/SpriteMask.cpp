@@ -5,18 +5,21 @@
 
 namespace eng {
 
+void SpriteMask::SetSprite(SpriteRef s) {
+    if (s == sprite_) return;
+    sprite_ = std::move(s);
+    MarkBoundsDirty();
+}
+
+// The render system calls this only when the transform or the sprite changed.
 void SpriteMask::UpdateBounds() {
-    const Sprite* s = sprite.get();
-    uint64_t v = transform().version();
-    if (v == version_ && s == cachedSprite_) return;
-    version_ = v;
-    cachedSprite_ = s;
+    const Sprite* s = sprite_.get();
     hasBounds_ = s != nullptr;
     if (s) bounds_ = BoundsOf(transform().localToWorld(), s->localRect());
 }
 
 void SpriteMask::SubmitMask(SpriteBatch& batch, SortKey back, SortKey front) {
-    const Sprite* s = sprite.get();
+    const Sprite* s = sprite_.get();
     if (!s) return;
     const Texture* tex = s->texture();
     if (!tex) return;
@@ -33,6 +36,8 @@ void SpriteMask::SubmitMask(SpriteBatch& batch, SortKey back, SortKey front) {
 
 }  // namespace eng
 
-REGISTER_COMPONENT(eng::SpriteMask, FIELD(sprite), FIELD(alphaCutoff), FIELD(isCustomRangeActive),
-                   FIELD(frontSortingLayerName), FIELD(frontSortingOrder), FIELD(backSortingLayerName),
-                   FIELD(backSortingOrder), FIELD(sortingLayerName), FIELD(sortingOrder))
+REGISTER_COMPONENT(eng::SpriteMask, PROPERTY("sprite", sprite, SetSprite), FIELD(alphaCutoff),
+                   FIELD(isCustomRangeActive), FIELD(frontSortingLayerName), FIELD(frontSortingOrder),
+                   FIELD(backSortingLayerName), FIELD(backSortingOrder),
+                   PROPERTY("sortingLayerName", sortingLayerName, SetSortingLayerName),
+                   PROPERTY("sortingOrder", sortingOrder, SetSortingOrder))

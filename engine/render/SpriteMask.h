@@ -13,9 +13,10 @@ namespace eng {
 
 class SpriteMask : public Renderer {
 public:
-    SpriteMask() : Renderer(Kind::Mask) {}
+    SpriteMask() : Renderer(Kind::Mask) { tracksBounds_ = true; }
 
-    SpriteRef sprite;
+    const SpriteRef& sprite() const { return sprite_; }
+    void SetSprite(SpriteRef s);
     float alphaCutoff = 0.2f;
     bool isCustomRangeActive = false;
     std::string frontSortingLayerName = "Default";
@@ -35,8 +36,7 @@ protected:
     void Submit(SpriteBatch&, SortKey) override {}
 
 private:
-    uint64_t version_ = 0;
-    const Sprite* cachedSprite_ = nullptr;
+    SpriteRef sprite_;
     SortingLayers::Cache backCache_, frontCache_;
 };
 

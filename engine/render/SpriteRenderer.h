@@ -20,12 +20,19 @@ struct EnumNames<SpriteDrawMode> {
 
 class SpriteRenderer : public Renderer, public Tintable {
 public:
-    SpriteRef sprite;
+    SpriteRenderer() { tracksBounds_ = true; }
+
+    // What the bounds are made of goes through setters, so an unchanged renderer costs nothing per frame.
+    const SpriteRef& sprite() const { return sprite_; }
+    void SetSprite(SpriteRef s);
+    bool flipX() const { return flipX_; }
+    void SetFlipX(bool flip);
+    bool flipY() const { return flipY_; }
+    void SetFlipY(bool flip);
+
     Color color = Color::White();
     Color tint() const override { return color; }
     void SetTint(const Color& c) override { color = c; }
-    bool flipX = false;
-    bool flipY = false;
     MaskInteraction maskInteraction = MaskInteraction::None;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
 
@@ -35,10 +42,9 @@ protected:
     void Submit(SpriteBatch& batch, SortKey key) override;
 
 private:
-    // What the cached bounds were made from.
-    uint64_t version_ = 0;
-    const Sprite* cachedSprite_ = nullptr;
-    bool cachedFlipX_ = false, cachedFlipY_ = false;
+    SpriteRef sprite_;
+    bool flipX_ = false;
+    bool flipY_ = false;
     Rect local_{}, uv_{};
 };
 

@@ -85,4 +85,5 @@ void TextMesh::Submit(SpriteBatch& batch, SortKey key) {
 }  // namespace eng
 
 REGISTER_COMPONENT(eng::TextMesh, FIELD(text), FIELD(fontSize), FIELD(characterSize), FIELD(color),
-                   FIELD(anchor), FIELD(sortingLayerName), FIELD(sortingOrder))
+                   FIELD(anchor), PROPERTY("sortingLayerName", sortingLayerName, SetSortingLayerName),
+                   PROPERTY("sortingOrder", sortingOrder, SetSortingOrder))

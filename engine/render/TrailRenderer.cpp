@@ -58,4 +58,5 @@ void TrailRenderer::Submit(SpriteBatch& batch, SortKey key) {
 
 REGISTER_COMPONENT(eng::TrailRenderer, FIELD(time), FIELD(startWidth), FIELD(endWidth),
                    FIELD(widthMultiplier), FIELD(startColor), FIELD(endColor), FIELD(minVertexDistance),
-                   FIELD(emitting), FIELD(sortingLayerName), FIELD(sortingOrder))
+                   FIELD(emitting), PROPERTY("sortingLayerName", sortingLayerName, SetSortingLayerName),
+                   PROPERTY("sortingOrder", sortingOrder, SetSortingOrder))

@@ -30,12 +30,12 @@ void BlockSplashed::Start() {
 
     // The paint on the block shows only inside the block's own shape.
     auto* mask = o.AddComponent<eng::SpriteMask>();
-    mask->sprite = sprite->sprite;
+    mask->SetSprite(sprite->sprite());
     mask->alphaCutoff = kMaskAlphaCutoff;
     if (type == TypeBlockSplashed::DYNAMIC) {
         auto* group = o.AddComponent<eng::SortingGroup>();
-        group->sortingLayerName = "objects dynamic";
-        group->sortingOrder = 0;
+        group->SetSortingLayerName("objects dynamic");
+        group->SetSortingOrder(0);
     } else {
         mask->isCustomRangeActive = true;
         mask->backSortingLayerName = "splash static";

@@ -21,11 +21,11 @@ void Pancake::Init(float dt_, float sizeStart_, float sizeEnd_, eng::Color color
 
 float Pancake::Scale(float size) const {
     float width = 100;
-    if (discSprite && discSprite->sprite)
-        width = discSprite->sprite->rect().width;
+    if (discSprite && discSprite->sprite())
+        width = discSprite->sprite()->rect().width;
     else if (eng::Transform* t = transform().Find("sprite"))
-        if (auto* s = t->gameObject().GetComponent<eng::SpriteRenderer>(); s && s->sprite)
-            width = s->sprite->rect().width;
+        if (auto* s = t->gameObject().GetComponent<eng::SpriteRenderer>(); s && s->sprite())
+            width = s->sprite()->rect().width;
     if (width <= 0) width = 100;
     return size / width * 100.0f;
 }

@@ -37,3 +37,28 @@ TEST(FrameStats, ANewSceneStartsAfresh) {
     EXPECT_EQ(f["max_ms"], 2.0);  // to the microsecond
     EXPECT_EQ(f["physics_steps"], 0);
 }
+
+TEST(FrameStats, HitchesDuringPlayLeaveTheLoadingFrameOut) {
+    struct Case {
+        const char* what;
+        std::vector<double> ms;
+        int slow;
+        double playMax, playMaxT;
+    };
+    const Case cases[] = {
+        {"a loading frame only", {120, 10, 11, 10, 9}, 0, 11, 0.3},
+        {"one hitch", {120, 10, 10, 25, 10, 10}, 1, 25, 0.4},
+        {"twice the median is not over it", {10, 10, 20, 10}, 0, 20, 0.3},
+        {"two hitches, the later longer", {5, 10, 30, 10, 10, 40, 10}, 2, 40, 0.6},
+        {"one frame", {50}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FrameStats s;
+        s.Begin("level_3", 0);
+        for (size_t i = 0; i < c.ms.size(); ++i) s.Add(c.ms[i], 0.1 * static_cast<double>(i + 1));
+        const auto f = s.Fields(0);
+        EXPECT_EQ(f["slow_frames"], c.slow) << c.what;
+        EXPECT_EQ(f["play_max_ms"], c.playMax) << c.what;
+        EXPECT_NEAR(f["play_max_t"].get<double>(), c.playMaxT, 1e-9) << c.what;
+    }
+}

@@ -153,6 +153,8 @@ TEST(AudioClip, OpenStreamsLongFilesFromTheirHeaderAndDecodesShortOnes) {
     const Case cases[] = {
         {"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, 48000, 5.0f, true, 2},
         {"long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 48000, 5.0f, true, 1},
+        {"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 44100 * 3 + 17, 2.0f, true, 2},
+        {"quad.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 4, 8000, 16000, 1.0f, true, 1},
         {"quad.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 8000, 8000, 0.5f, true, 1},
         {"short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000, 5.0f, false, 1},
         {"just.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 8000, 1.0f, false, 1},  // not longer

@@ -73,6 +73,9 @@ TEST(OpenAlStream, PlaysALongClipPastItsQueueToTheEnd) {
     EXPECT_LE(latest, clip->Length());
     EXPECT_EQ(voice->Time(), 0.0f);
     EXPECT_EQ(log.Count(Severity::Error), 0);
+    // Twelve quarter-second parts, all decoded by one standing thread.
+    EXPECT_GE(Context(*device).worker().jobsRun(), 12);
+    EXPECT_EQ(Context(*device).worker().threadsStarted(), 1);
 
     voice->Play();  // and again from the start
     EXPECT_TRUE(voice->IsPlaying());

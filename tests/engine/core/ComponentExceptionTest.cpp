@@ -96,7 +96,7 @@ TEST_F(ComponentExceptionTest, EachCallbackKindIsCaughtLoggedOnceAndDisablesOnly
         ball->transform().SetPosition(Vec2(100, 100));
         ball->AddComponent<Rigidbody2D>();
         ball->AddComponent<CircleCollider2D>()->SetRadius(5);
-        ball->AddComponent<SpriteRenderer>()->sprite = MakeSprite(10);
+        ball->AddComponent<SpriteRenderer>()->SetSprite(MakeSprite(10));
         auto* ballWitness = ball->AddComponent<Witness>();
         Calls calls;
         auto* thrower = ball->AddComponent<Thrower>(c.callback, &calls);

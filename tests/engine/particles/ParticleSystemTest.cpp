@@ -668,15 +668,15 @@ TEST_F(ParticleRenderTest, TheRenderSystemDrawsParticlesAtTheirSortingLayer) {
     Object* back = world->CreateObject("square");
     back->transform().SetPosition(Vec2{100, 100});
     auto* sr = back->AddComponent<SpriteRenderer>();
-    sr->sprite = MakeSprite(40);
+    sr->SetSprite(MakeSprite(40));
     sr->color = Color(0, 0, 1);
-    sr->sortingLayerName = "Middle";
+    sr->SetSortingLayerName("Middle");
 
     ParticleSystem* ps = MakeSystem(*world, {100, 100});
     ps->sprite = MakeSprite(1);  // the texture is scaled to the particle's size
     ps->startSize = 20;
     ps->startColor = Color(1, 0, 0);
-    ps->sortingLayerName = "Front";
+    ps->SetSortingLayerName("Front");
     ps->Emit(1);
 
     struct Case {
@@ -685,7 +685,7 @@ TEST_F(ParticleRenderTest, TheRenderSystemDrawsParticlesAtTheirSortingLayer) {
     };
     const Case cases[] = {{"Front", {255, 0, 0, 255}}, {"Back", {0, 0, 255, 255}}};
     for (const Case& c : cases) {
-        ps->sortingLayerName = c.layer;
+        ps->SetSortingLayerName(c.layer);
         rtest::Frame f = RenderFrame();
         EXPECT_TRUE(rtest::Near(f.At(100, 100), c.centre)) << c.layer << " " << f.At(100, 100);
         EXPECT_TRUE(rtest::Near(f.At(100, 115), {0, 0, 255, 255})) << c.layer << " " << f.At(100, 115);

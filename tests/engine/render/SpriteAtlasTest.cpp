@@ -32,16 +32,17 @@ TEST(SpriteAtlasPack, CellsStayInsideTheirPagesApartAndPagesAreNoLargerThanNeede
         const char* name;
         std::vector<PixelSize> sizes;
         int maxPage;
-        std::vector<PixelSize> pages;
+        std::vector<PixelSize> pages;  // {0, 0}: any size, as long as it is filled to minFill
         int unplaced;
+        double minFill = 0;  // of a single page, by the cells with their padding
     };
     std::vector<PixelSize> seventy(70, PixelSize{128, 128});
     seventy.push_back({512, 96});
     seventy.push_back({20, 300});
     const Case cases[] = {
         {"nothing", {}, 2048, {}, 0},
-        {"one image: the smallest page round it", {{100, 50}}, 2048, {{128, 64}}, 0},
-        {"a project's worth: one page", seventy, 2048, {{2048, 1024}}, 0},
+        {"one image: a page just round it, in fours", {{100, 50}}, 2048, {{104, 56}}, 0},
+        {"a project's worth: one page, not a power of two full of padding", seventy, 2048, {{0, 0}}, 0, 0.85},
         {"more than a page: full pages, the last cut to what it uses",
          {{60, 60}, {60, 60}, {60, 60}, {60, 60}, {60, 60}},
          128,
@@ -54,8 +55,16 @@ TEST(SpriteAtlasPack, CellsStayInsideTheirPagesApartAndPagesAreNoLargerThanNeede
         ASSERT_EQ(p.slots.size(), c.sizes.size()) << c.name;
         EXPECT_EQ(p.pages.size(), c.pages.size()) << c.name;
         for (size_t i = 0; i < std::min(p.pages.size(), c.pages.size()); ++i) {
+            EXPECT_LE(p.pages[i].width, c.maxPage) << c.name;
+            EXPECT_LE(p.pages[i].height, c.maxPage) << c.name;
+            if (c.pages[i].width == 0) continue;
             EXPECT_EQ(p.pages[i].width, c.pages[i].width) << c.name << " page " << i;
             EXPECT_EQ(p.pages[i].height, c.pages[i].height) << c.name << " page " << i;
+        }
+        if (c.minFill > 0 && p.pages.size() == 1) {
+            double cells = 0;
+            for (PixelSize z : c.sizes) cells += double(z.width + 4) * (z.height + 4);
+            EXPECT_GE(cells / (double(p.pages[0].width) * p.pages[0].height), c.minFill) << c.name;
         }
         int unplaced = 0;
         for (size_t i = 0; i < c.sizes.size(); ++i) {
@@ -205,9 +214,9 @@ protected:
         Object* o = world->CreateObject(sprite);
         o->transform().SetPosition(at);
         auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = SpriteRef::Named(sprite);
+        sr->SetSprite(SpriteRef::Named(sprite));
         sr->color = c;
-        sr->sortingOrder = order;
+        sr->SetSortingOrder(order);
         return sr;
     }
 };
@@ -231,14 +240,15 @@ TEST_F(SpriteAtlasDrawTest, ManifestSpritesShareOnePageAndDrawWithoutBleeding) {
     EXPECT_EQ(blue->texture(), red->texture());
     EXPECT_EQ(red->rect(), (Rect{0, 0, 8, 8}));
     EXPECT_EQ(red->localRect(), (Rect{-24, -24, 48, 48}));
-    // The UVs are the sprite's own part of the page.
+    // The UVs are the sprite's own part of the page (to well within a texel: pages need not be powers of
+    // two, so the division is not exact).
     const Texture* page = red->texture();
     for (const auto& s : {red, green, blue}) {
         Rect tr = s->textureRect(), uv = s->uv();
         EXPECT_EQ(tr.width, 8);
-        EXPECT_FLOAT_EQ(uv.x * page->Width(), tr.x) << s->name();
-        EXPECT_FLOAT_EQ((1 - uv.y - uv.height) * page->Height(), tr.y) << s->name();
-        EXPECT_FLOAT_EQ(uv.width * page->Width(), 8) << s->name();
+        EXPECT_NEAR(uv.x * page->Width(), tr.x, 1e-3) << s->name();
+        EXPECT_NEAR((1 - uv.y - uv.height) * page->Height(), tr.y, 1e-3) << s->name();
+        EXPECT_NEAR(uv.width * page->Width(), 8, 1e-3) << s->name();
     }
     // A missing image: its sprite draws nothing, the others are unaffected.
     EXPECT_EQ(lib.Find("t_missing")->texture(), nullptr);
@@ -331,14 +341,14 @@ TEST_F(SpriteAtlasDrawTest, MaskedAtlasSpriteDrawsOnlyInsideItsMask) {
 
     Object* mo = world->CreateObject("mask");
     mo->transform().SetPosition(Vec2(100, 100));
-    mo->AddComponent<SpriteMask>()->sprite = SpriteRef::Named("t_disc");
+    mo->AddComponent<SpriteMask>()->SetSprite(SpriteRef::Named("t_disc"));
     SpriteRenderer* paint = Place("t_square", {100, 100}, Color(1, 0, 0, 1), 1);
     paint->transform().SetLocalScale(Vec2(1.5f, 1.5f));  // 120 wide: past the mask on every side
     paint->maskInteraction = MaskInteraction::VisibleInsideMask;
     Object* under = world->CreateObject("under");
     under->transform().SetPosition(Vec2(100, 100));
     auto* usr = under->AddComponent<SpriteRenderer>();
-    usr->sprite = MakeSprite(200);
+    usr->SetSprite(MakeSprite(200));
     usr->color = Color(0, 0, 1, 1);
     usr->maskInteraction = MaskInteraction::VisibleOutsideMask;
 
@@ -376,12 +386,12 @@ protected:
             b->transform().SetRotation(rnd.Range(-20.0f, 20.0f));
             b->transform().SetLocalScale(Vec2(1.6f, 1.0f));
             auto* sr = b->AddComponent<SpriteRenderer>();
-            sr->sprite = block;
-            sr->sortingLayerName = "Blocks";
+            sr->SetSprite(block);
+            sr->SetSortingLayerName("Blocks");
             auto* m = b->AddComponent<SpriteMask>();
-            m->sprite = block;
+            m->SetSprite(block);
             if (dynamic) {
-                b->AddComponent<SortingGroup>()->sortingLayerName = "objects dynamic";
+                b->AddComponent<SortingGroup>()->SetSortingLayerName("objects dynamic");
             } else {
                 m->isCustomRangeActive = true;
                 m->backSortingLayerName = m->frontSortingLayerName = "splash static";
@@ -392,10 +402,10 @@ protected:
                 s->transform().SetPosition(c + Vec2{rnd.Range(-0.9f, 0.9f), rnd.Range(-0.6f, 0.6f)});
                 s->transform().SetRotation(rnd.Range(0.0f, 360.0f));
                 auto* ss = s->AddComponent<SpriteRenderer>();
-                ss->sprite = splashes[static_cast<size_t>(k + i) % splashes.size()];
+                ss->SetSprite(splashes[static_cast<size_t>(k + i) % splashes.size()]);
                 ss->color = Color(rnd.Range(0.0f, 1.0f), rnd.Range(0.0f, 1.0f), 1, 1);
-                ss->sortingLayerName = "splash static";
-                ss->sortingOrder = 1 + k % 10;
+                ss->SetSortingLayerName("splash static");
+                ss->SetSortingOrder(1 + k % 10);
                 ss->maskInteraction = MaskInteraction::VisibleInsideMask;
             }
         }

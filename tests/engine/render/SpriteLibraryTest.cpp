@@ -106,11 +106,11 @@ TEST_F(SpriteLibraryTest, ScenesSetRendererFieldsByName) {
     EXPECT_EQ(cam->clearFlags, CameraClearFlags::DepthOnly);
     EXPECT_EQ(cam->rect, (Rect{0, 0, 0.5f, 1}));
     auto* sr = w.Find("block")->GetComponent<SpriteRenderer>();
-    ASSERT_NE(sr->sprite.get(), nullptr);
-    EXPECT_EQ(sr->sprite->name(), "blk");
+    ASSERT_NE(sr->sprite().get(), nullptr);
+    EXPECT_EQ(sr->sprite()->name(), "blk");
     EXPECT_EQ(sr->color, Color(1, 0, 0, 0.5f));
-    EXPECT_TRUE(sr->flipX);
-    EXPECT_EQ(sr->sortingOrder, 3);
+    EXPECT_TRUE(sr->flipX());
+    EXPECT_EQ(sr->sortingOrder(), 3);
     EXPECT_EQ(sr->maskInteraction, MaskInteraction::VisibleOutsideMask);
     auto* m = w.Find("block")->GetComponent<SpriteMask>();
     EXPECT_FLOAT_EQ(m->alphaCutoff, 0.1f);
@@ -120,8 +120,8 @@ TEST_F(SpriteLibraryTest, ScenesSetRendererFieldsByName) {
     EXPECT_EQ(tm->anchor, TextAnchor::MiddleCenter);
     // A missing sprite loads (logged), keeps its name and draws nothing.
     auto* missing = w.Find("label")->GetComponent<SpriteRenderer>();
-    EXPECT_EQ(missing->sprite.get(), nullptr);
-    EXPECT_EQ(missing->sprite.name(), "not_drawn");
+    EXPECT_EQ(missing->sprite().get(), nullptr);
+    EXPECT_EQ(missing->sprite().name(), "not_drawn");
     EXPECT_EQ(missing->maskInteraction, MaskInteraction::VisibleInsideMask);
     missing->UpdateBounds();
     EXPECT_FALSE(missing->hasBounds());

@@ -28,17 +28,17 @@ protected:
         Object* o = world->CreateObject("sprite", parent);
         o->transform().SetPosition(at);
         auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = MakeSprite(size, half);
+        sr->SetSprite(MakeSprite(size, half));
         sr->color = c;
-        sr->sortingLayerName = layer;
-        sr->sortingOrder = order;
+        sr->SetSortingLayerName(layer);
+        sr->SetSortingOrder(order);
         return sr;
     }
     SpriteMask* Mask(Vec2 at, float size, bool half, Object* parent = nullptr) {
         Object* o = world->CreateObject("mask", parent);
         o->transform().SetPosition(at);
         auto* m = o->AddComponent<SpriteMask>();
-        m->sprite = MakeSprite(size, half);
+        m->SetSprite(MakeSprite(size, half));
         return m;
     }
 };
@@ -103,16 +103,16 @@ TEST_F(SpriteRendererTest, SortingGroupSortsItsChildrenAsOneUnit) {
     // A blue sprite at Default/0 is below both children; at Default/10 it is above both.
     Object* group = world->CreateObject("group");
     auto* g = group->AddComponent<SortingGroup>();
-    g->sortingOrder = 5;
+    g->SetSortingOrder(5);
     Sprite({80, 100}, 60, Color(1, 0, 0, 1), "Default", -100, group);
     Sprite({120, 100}, 60, Color(0, 1, 0, 1), "Default", 100, group);
     SpriteRenderer* blue = Sprite({100, 100}, 100, Color(0, 0, 1, 1), "Front", 0);
-    blue->sortingLayerName = "Default";
+    blue->SetSortingLayerName("Default");
 
     rtest::Frame f = RenderFrame();
     EXPECT_TRUE(Near(f.At(60, 100), kRed)) << f.At(60, 100);
     EXPECT_TRUE(Near(f.At(100, 100), kGreen)) << f.At(100, 100);  // the children overlap here
-    blue->sortingOrder = 10;
+    blue->SetSortingOrder(10);
     f = RenderFrame();
     EXPECT_TRUE(Near(f.At(60, 100), kBlue)) << f.At(60, 100);
     EXPECT_TRUE(Near(f.At(140, 100), kBlue)) << f.At(140, 100);
@@ -128,9 +128,9 @@ TEST_F(SpriteRendererTest, MaskInsideAGroupLimitsOnlyThatGroup) {
     // both want to be inside a mask. The outside paint has no mask of its own scope, so it shows nowhere.
     Object* block = world->CreateObject("block");
     block->transform().SetPosition(Vec2(100, 100));
-    block->AddComponent<SortingGroup>()->sortingLayerName = "Middle";
+    block->AddComponent<SortingGroup>()->SetSortingLayerName("Middle");
     auto* m = block->AddComponent<SpriteMask>();
-    m->sprite = MakeSprite(80, true);
+    m->SetSprite(MakeSprite(80, true));
     SpriteRenderer* paint = Sprite({100, 100}, 200, Color(1, 0, 0, 1), "Default", 0, block);
     paint->maskInteraction = MaskInteraction::VisibleInsideMask;
     SpriteRenderer* other = Sprite({100, 40}, 200, Color(0, 0, 1, 1), "Front", 0);
@@ -145,7 +145,7 @@ TEST_F(SpriteRendererTest, TintKeepsItsAlphaAndFlipMirrorsAboutThePivot) {
     Sprite({50, 50}, 60, Color(1, 0, 0, 0.5f));
     // Half-opaque sprite (opaque on its left) flipped: opaque on the right.
     SpriteRenderer* flipped = Sprite({150, 150}, 60, Color(0, 0, 1, 1), "Default", 0, nullptr, true);
-    flipped->flipX = true;
+    flipped->SetFlipX(true);
     SpriteRenderer* plain = Sprite({150, 50}, 60, Color(0, 0, 1, 1), "Default", 0, nullptr, true);
     rtest::Frame f = RenderFrame();
     EXPECT_TRUE(Near(f.At(50, 50), {255, 128, 128, 255})) << f.At(50, 50);
@@ -153,7 +153,7 @@ TEST_F(SpriteRendererTest, TintKeepsItsAlphaAndFlipMirrorsAboutThePivot) {
     EXPECT_TRUE(Near(f.At(135, 150), kWhite)) << f.At(135, 150);
     EXPECT_TRUE(Near(f.At(135, 50), kBlue)) << f.At(135, 50);
     EXPECT_TRUE(Near(f.At(165, 50), kWhite)) << f.At(165, 50);
-    EXPECT_FALSE(plain->flipX);
+    EXPECT_FALSE(plain->flipX());
 }
 
 TEST_F(SpriteRendererTest, ProjectionOverrideFlipMirrorsTheImageAndTheConversions) {
@@ -192,9 +192,9 @@ TEST_F(SpriteRendererTest, OffscreenRenderersAreCulledAndManySplashesBatch) {
         bool far = i >= 200;
         o->transform().SetPosition(Vec2(far ? 1000.0f + i : 10.0f + (i * 37) % 180, 80.0f + (i * 13) % 40));
         auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = splat;
+        sr->SetSprite(splat);
         sr->color = Color(1, 0, 0, 1);
-        sr->sortingOrder = i % 3;
+        sr->SetSortingOrder(i % 3);
         sr->maskInteraction = MaskInteraction::VisibleInsideMask;
     }
     RenderFrame();

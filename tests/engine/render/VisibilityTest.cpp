@@ -24,7 +24,7 @@ protected:
         obj = world->CreateObject("thing");
         obj->transform().SetPosition(Vec2(100, 100));
         sr = obj->AddComponent<SpriteRenderer>();
-        sr->sprite = MakeSprite(20);
+        sr->SetSprite(MakeSprite(20));
         obj->AddComponent<VisibilityLog>()->log = &log;
     }
     Object* obj = nullptr;

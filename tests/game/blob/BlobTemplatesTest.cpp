@@ -39,7 +39,7 @@ TEST(BlobTemplates, VisiblePartAndCameraRigLoad) {
     auto sprite = [&](const char* path) {
         Transform* t = *path ? v->transform().Find(path) : &v->transform();
         SpriteRenderer* r = t ? t->gameObject().GetComponent<SpriteRenderer>() : nullptr;
-        return r && r->sprite ? r->sprite->name() : std::string("(none)");
+        return r && r->sprite() ? r->sprite()->name() : std::string("(none)");
     };
     EXPECT_EQ(sprite(""), "blob_visible");
     EXPECT_EQ(sprite("gloss"), "blob_gloss");

@@ -94,7 +94,7 @@ TEST_F(LevelObjectsTest, BlocksTakeTheThemeBackgroundAndATagAndMaskTheirPaint) {
     EXPECT_EQ(sprite->color, bg.WithAlpha(0.85f));
     auto* mask = plain->GetComponent<eng::SpriteMask>();
     ASSERT_NE(mask, nullptr);
-    EXPECT_EQ(mask->sprite, sprite->sprite);
+    EXPECT_EQ(mask->sprite(), sprite->sprite());
     EXPECT_TRUE(mask->isCustomRangeActive);
     EXPECT_EQ(mask->frontSortingLayerName, "splash static");
     EXPECT_EQ(mask->frontSortingOrder, 10);
@@ -102,7 +102,7 @@ TEST_F(LevelObjectsTest, BlocksTakeTheThemeBackgroundAndATagAndMaskTheirPaint) {
     EXPECT_EQ(moving->GetComponent<BlockSplashed>()->type, TypeBlockSplashed::DYNAMIC);
     auto* group = moving->GetComponent<eng::SortingGroup>();
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->sortingLayerName, "objects dynamic");
+    EXPECT_EQ(group->sortingLayerName(), "objects dynamic");
     EXPECT_FALSE(moving->GetComponent<eng::SpriteMask>()->isCustomRangeActive);
 }
 

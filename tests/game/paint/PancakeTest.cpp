@@ -9,8 +9,8 @@ class PancakeTest : public PaintFixture {
 protected:
     Kiv::Pancake* Make(bool remove, bool fade) {
         eng::Object* o = eng::Instantiate({"t_pc"});
-        o->transform().Find("sprite")->gameObject().GetComponent<eng::SpriteRenderer>()->sprite =
-            eng::SpriteRef::Named("t_disc");
+        o->transform().Find("sprite")->gameObject().GetComponent<eng::SpriteRenderer>()->SetSprite(
+            eng::SpriteRef::Named("t_disc"));
         auto* pc = o->GetComponent<Kiv::Pancake>();
         pc->curve_main = eng::AnimationCurve::Linear(0, 0, 1, 1);
         pc->curve_mask = eng::AnimationCurve::Linear(0, 0, 1, 0.5f);
