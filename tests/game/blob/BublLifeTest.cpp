@@ -123,7 +123,7 @@ TEST_F(BublLife, TheShippedBlobShowsItsDeathAndItsWin) {
     for (Object* o : newRoots(before)) {
         if (auto* a = o->GetComponent<Animator>()) end = a;
         for (SpriteRenderer* r : o->GetComponentsInChildren<SpriteRenderer>())
-            sprites += !r->sprite.name().empty();
+            sprites += !r->sprite().name().empty();
         for (ParticleSystem* ps : o->GetComponentsInChildren<ParticleSystem>())
             particles += ps->particleCount();
     }

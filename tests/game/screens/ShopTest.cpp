@@ -187,7 +187,7 @@ TEST_F(ShopTest, TheBlobWearsTheChosenSkin) {
     ASSERT_TRUE(bubl->bubl_visible);
     auto* sprite = bubl->bubl_visible->GetComponent<eng::SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->sprite.name(), "skin_ghost_body");
+    EXPECT_EQ(sprite->sprite().name(), "skin_ghost_body");
 }
 
 }  // namespace
