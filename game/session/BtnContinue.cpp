@@ -1,12 +1,13 @@
 #include "game/session/BtnContinue.h"
 
 #include "engine/core/Object.h"
-#include "engine/data/Require.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Require.h"
 #include "engine/ui/Image.h"
 #include "game/core/SessionEvents.h"
 #include "game/services/SDKs.h"
+#include "game/session/ContinueAds.h"
 
 REGISTER_COMPONENT(BtnContinue, FIELD(img_prougress))
 
@@ -28,6 +29,8 @@ eng::Routine BtnContinue::Countdown() {
         if (eng::Object* bar = img_prougress.get())
             if (auto* image = bar->GetComponent<eng::Image>()) image->fillAmount = v;
         co_await eng::next_frame();
+        // The video the player watches for the continue does not eat the time left to decide.
+        if (ContinueAds::FullScreenAdOpen()) continue;
         v = broken ? 2.0f : v + world().time().deltaTime / dt;
         if (v > 1) break;
     }
