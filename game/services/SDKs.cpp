@@ -66,7 +66,7 @@ void SDKs::AdsOn(bool on) {
 }
 
 void SDKs::AdsHide() {
-    ads_->HideAndResetBanner();
+    if (WrpBanner* b = ads_->Banner()) b->HideAndReset();
 }
 
 std::string SDKs::UrlApp() {

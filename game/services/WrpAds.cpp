@@ -1,30 +1,32 @@
 #include "game/services/WrpAds.h"
 
-#include "engine/platform/MainThreadDispatcher.h"
-#include "engine/platform/Trace.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AdNetwork.h"
+#include "game/services/SDKs.h"
 
-WrpAds::WrpAds(std::string appId, std::string interstitialId, std::string bannerId, std::string rewardedId,
-               std::vector<std::string> testDevices)
-    : appId_(std::move(appId)),
-      interstitialId_(std::move(interstitialId)),
-      bannerId_(std::move(bannerId)),
-      rewardedId_(std::move(rewardedId)),
-      testDevices_(std::move(testDevices)) {}
+namespace {
+// Verbose logging of the wrapper.
+constexpr bool ADS_LOG = false;
+}  // namespace
 
-void WrpAds::OnLoaded(Format f) {
-    (f == Format::Interstitial ? interstitialLoaded_ : rewardedLoaded_) = true;
+WrpAds::WrpAds(std::string pIdApp, std::string pIdInter, std::string pIdBanner, std::string pIdReward,
+               std::vector<std::string> pIdTestDevices)
+    : idApp_(std::move(pIdApp)) {
+    if (!SDKs::AdsOn()) return;
+    eng::AdNetwork::Instance().Initialize(idApp_);
+    inter = std::make_unique<WrpInterstitial>(std::move(pIdInter), pIdTestDevices);
+    reward = std::make_unique<WrpReward>(std::move(pIdReward), pIdTestDevices);
+    banner = std::make_unique<WrpBanner>(std::move(pIdBanner), WrpBanner::PositionBanner::BOTTON,
+                                         std::move(pIdTestDevices));
 }
 
-void WrpAds::ShowInterstitial() {
-    if (!interstitialLoaded_) return;
-    interstitialLoaded_ = false;
-    eng::Trace::Write("ad", {{"format", "interstitial"}});
+WrpAds::~WrpAds() = default;
+
+bool WrpAds::IsFullScreenAdOpen() const {
+    return (inter || reward) && eng::AdNetwork::Instance().IsFullScreenOpen();
 }
 
-void WrpAds::ShowRewarded(std::function<void()> onRewarded) {
-    if (!rewardedLoaded_) return;
-    rewardedLoaded_ = false;
-    eng::Trace::Write("ad", {{"format", "rewarded"}});
-    // The network calls back from its own thread once the video was watched.
-    if (onRewarded) eng::MainThreadDispatcher::Instance().Post(std::move(onRewarded));
+void WrpAds::log(const std::string& text) {
+    if constexpr (ADS_LOG) eng::Log::Info("ads: " + text);
+    (void)text;
 }

@@ -1,34 +1,42 @@
 #pragma once
-// The ads wrapper: banner, interstitial and rewarded formats. No ad network is built in yet: an ad is ready
-// once the network reports it loaded (OnLoaded), and showing one uses it up. The rewarded video's reward
-// arrives on the main thread. Each show is written to the trace ("ad").
+// The ads wrapper over the ad network: a banner at the bottom of the screen, an interstitial between levels
+// and a rewarded video that buys a continue. With ads switched off at creation none of the three parts
+// exists. Every failed load, and every close, is answered by a new load 5 s later; callers never handle ad
+// failures. Game code is only ever called on the main thread.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/services/WrpBanner.h"
+#include "game/services/WrpInterstitial.h"
+#include "game/services/WrpReward.h"
+
 class WrpAds {
 public:
-    WrpAds(std::string appId, std::string interstitialId, std::string bannerId, std::string rewardedId,
-           std::vector<std::string> testDevices);
+    WrpAds(std::string pIdApp, std::string pIdInter, std::string pIdBanner, std::string pIdReward,
+           std::vector<std::string> pIdTestDevices);
+    ~WrpAds();
+    WrpAds(const WrpAds&) = delete;
+    WrpAds& operator=(const WrpAds&) = delete;
 
-    const std::string& AppId() const { return appId_; }
-    const std::string& InterstitialId() const { return interstitialId_; }
-    const std::string& BannerId() const { return bannerId_; }
-    const std::string& RewardedId() const { return rewardedId_; }
-    // Hides and drops the banner.
-    void HideAndResetBanner() {}
+    // Each is null when ads were off at creation.
+    WrpReward* Reward() { return reward.get(); }
+    WrpInterstitial* Inter() { return inter.get(); }
+    WrpBanner* Banner() { return banner.get(); }
+    // An interstitial or rewarded video is on screen.
+    bool IsFullScreenAdOpen() const;
 
-    enum class Format { Interstitial, Rewarded };
-    // The network's report that an ad of that format is loaded and may be shown.
-    void OnLoaded(Format f);
-    bool IsInterstitialReady() const { return interstitialLoaded_; }
-    bool IsRewardedReady() const { return rewardedLoaded_; }
-    // Each does nothing when no ad is ready.
-    void ShowInterstitial();
-    void ShowRewarded(std::function<void()> onRewarded);
+    const std::string& AppId() const { return idApp_; }
+
+    // The debug-log hook every ad event passes through (written only with the verbose switch on).
+    static void log(const std::string& text);
+    // After a failure or a close, the next load waits this long.
+    static constexpr double kReloadSeconds = 5.0;
 
 private:
-    std::string appId_, interstitialId_, bannerId_, rewardedId_;
-    std::vector<std::string> testDevices_;
-    bool interstitialLoaded_ = false, rewardedLoaded_ = false;
+    std::unique_ptr<WrpReward> reward;
+    std::unique_ptr<WrpInterstitial> inter;
+    std::unique_ptr<WrpBanner> banner;
+    std::string idApp_;
 };

@@ -10,17 +10,25 @@ WrpAds& Ads() {
 }  // namespace
 
 bool ContinueAds::RewardReady() {
-    return Ads().IsRewardedReady();
+    WrpReward* r = Ads().Reward();
+    return r && r->IsReady();
 }
 
 bool ContinueAds::ShowReward(std::function<void()> onRewarded) {
-    if (!Ads().IsRewardedReady()) return false;
-    Ads().ShowRewarded(std::move(onRewarded));
+    WrpReward* r = Ads().Reward();
+    if (!r || !r->IsReady()) return false;
+    // Replaces any earlier callback: only the offer asking now is paid.
+    r->OnRewarded = std::move(onRewarded);
+    r->Show();
     return true;
 }
 
-void ContinueAds::ClearReward() {}
+void ContinueAds::ClearReward() {
+    if (SDKs* sdk = SDKs::Instance())
+        if (WrpReward* r = sdk->ads().Reward()) r->OnRewarded = nullptr;
+}
 
 bool ContinueAds::FullScreenAdOpen() {
-    return false;
+    SDKs* sdk = SDKs::Instance();
+    return sdk && sdk->ads().IsFullScreenAdOpen();
 }

@@ -338,7 +338,8 @@ void GameDirector::_EndGame() {
     ended_ = true;
     GD& gd = GD::Instance();
     const int32_t n = InterstitialCadence(Remote().GetValue("mult_of_sessions_for_inter_ads").LongValue());
-    if (gd.num_sessions % n == 0 && Ads().IsInterstitialReady()) Ads().ShowInterstitial();
+    WrpInterstitial* inter = Ads().Inter();
+    if (gd.num_sessions % n == 0 && inter && inter->IsReady()) inter->Show();
 
     MainDirector* md = MainDirector::Instance();
     LevelContainer* lc = md ? md->LevelCont() : nullptr;

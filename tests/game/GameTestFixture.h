@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/DataFolder.h"
@@ -39,6 +40,8 @@ protected:
         eng::DataFolder::SetRoot(root);
         eng::Settings::Instance().Load(std::filesystem::path(GLORBIT_SOURCE_ASSETS) /
                                        "config/publisher.json");
+        // Ads answer at the next pump and a rewarded video rewards at once, whatever the clock.
+        eng::Settings::Instance().Merge({{"ads", {{"latency_seconds", 0}, {"reward_seconds", 0}}}});
         eng::Platform::Set(eng::PlatformKind::Desktop);
         eng::MainThreadDispatcher::Instance().Clear();
         eng::AndroidBridge::Instance().Clear();
@@ -72,6 +75,7 @@ protected:
         GD::ResetInstanceForTests();
         GDEnc::ResetInstanceForTests();
         AnalyticsWrp::ResetForTests();
+        eng::AdNetwork::Instance().Reset();
         eng::Input::State().Clear();
     }
 

@@ -2,52 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/MainThreadDispatcher.h"
-#include "engine/platform/Trace.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace {
 
-class WrpAdsTest : public GameTestFixture {};
+class WrpAdsTest : public GameTestFixture {
+protected:
+    static void Pump() { eng::MainThreadDispatcher::Instance().Pump(); }
+};
 
-TEST_F(WrpAdsTest, AnAdIsReadyOnceLoadedAndShowingUsesItUp) {
+TEST_F(WrpAdsTest, PartsLoadAtCreationAndShowingUsesAnAdUp) {
     WrpAds ads("app", "inter", "banner", "rewarded", {});
-    EXPECT_FALSE(ads.IsInterstitialReady());
-    EXPECT_FALSE(ads.IsRewardedReady());
-    int rewards = 0;
-    ads.ShowRewarded([&] { ++rewards; });  // nothing loaded: nothing shown, no reward
-    ads.ShowInterstitial();
-    eng::MainThreadDispatcher::Instance().Pump();
-    EXPECT_EQ(rewards, 0);
-
-    ads.OnLoaded(WrpAds::Format::Interstitial);
-    EXPECT_TRUE(ads.IsInterstitialReady());
-    EXPECT_FALSE(ads.IsRewardedReady());  // each format on its own
-    ads.ShowInterstitial();
-    EXPECT_FALSE(ads.IsInterstitialReady());
-
-    ads.OnLoaded(WrpAds::Format::Rewarded);
-    ads.ShowRewarded([&] { ++rewards; });
-    EXPECT_FALSE(ads.IsRewardedReady());
-    EXPECT_EQ(rewards, 0) << "the reward arrives on the main thread, not inside the call";
-    eng::MainThreadDispatcher::Instance().Pump();
-    EXPECT_EQ(rewards, 1);
-}
-
-TEST_F(WrpAdsTest, EachShowIsTraced) {
-    const std::string path = (root / "trace.jsonl").string();
-    ASSERT_TRUE(eng::Trace::Open(path));
-    WrpAds ads("app", "inter", "banner", "rewarded", {});
-    ads.OnLoaded(WrpAds::Format::Interstitial);
-    ads.ShowInterstitial();
-    ads.ShowInterstitial();  // used up: not shown again
-    ads.OnLoaded(WrpAds::Format::Rewarded);
-    ads.ShowRewarded(nullptr);
-    eng::Trace::Close();
-    const std::string text = ReadFile("trace.jsonl");
-    EXPECT_NE(text.find(R"("kind":"ad","format":"interstitial")"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("kind":"ad","format":"rewarded")"), std::string::npos) << text;
-    EXPECT_EQ(text.find("interstitial"), text.rfind("interstitial")) << text;
+    ASSERT_NE(ads.Inter(), nullptr);
+    ASSERT_NE(ads.Reward(), nullptr);
+    ASSERT_NE(ads.Banner(), nullptr);
+    EXPECT_FALSE(ads.Inter()->IsReady());
+    EXPECT_FALSE(ads.Reward()->IsReady());
+    Pump();
+    EXPECT_TRUE(ads.Inter()->IsReady());
+    EXPECT_TRUE(ads.Reward()->IsReady());
+    ads.Inter()->Show();
+    EXPECT_FALSE(ads.Inter()->IsReady());
+    EXPECT_TRUE(ads.IsFullScreenAdOpen());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/GameServicesStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
@@ -170,7 +171,14 @@ TEST_F(GameDirectorTest, LevelWithoutCheckpointsOpensAtStartAndShowsNoCounter) {
     EXPECT_FALSE(gd->ui_game->txt_points->activeSelf());
 }
 
+// The ad network fills no request, so no continue is ever offered.
+void NoAdFill() {
+    eng::Settings::Instance().Merge({{"ads", {{"fill_rate", 0}}}});
+    eng::AdNetwork::Instance().Configure();
+}
+
 TEST_F(GameDirectorTest, GoalEndsTheSession1Point5SecondsLaterAndCreditsCoinsOnce) {
+    NoAdFill();
     GD::Instance().num_stars = 5;
     GameDirector* gd = StartLevel("level_3", {At("star_coin", 1.25f, -3.07f, "c1"),
                                               At("star_coin", 2, 1, "c2"), At("EndPoint", 5, 0, "end")});
@@ -208,6 +216,7 @@ TEST_F(GameDirectorTest, GoalEndsTheSession1Point5SecondsLaterAndCreditsCoinsOnc
 }
 
 TEST_F(GameDirectorTest, DeathWithoutAdsFailsTheSessionInEverySession) {
+    NoAdFill();
     for (int session = 1; session <= 4; ++session) {
         GameDirector* gd = StartLevel("level_1");
         ASSERT_EQ(GD::Instance().num_sessions, session);
@@ -223,8 +232,7 @@ TEST_F(GameDirectorTest, DeathWithoutAdsFailsTheSessionInEverySession) {
 
 TEST_F(GameDirectorTest, ContinueOfferedOnceWhenARewardedVideoIsReady) {
     SDKs::Create();
-    WrpAds& ads = SDKs::Instance()->ads();
-    ads.OnLoaded(WrpAds::Format::Rewarded);
+    WrpReward& reward = *SDKs::Instance()->ads().Reward();
     GD::Instance().num_sessions = 1;  // this session is the second
     GameDirector* gd = StartLevel("level_1");
     Frame();  // the level's blob starts
@@ -236,9 +244,11 @@ TEST_F(GameDirectorTest, ContinueOfferedOnceWhenARewardedVideoIsReady) {
     EXPECT_TRUE(ui->cvs_continue_game->activeSelf());
     EXPECT_FALSE(gd->endScheduled());
     Run(1.0);
+    ASSERT_TRUE(reward.IsReady());
     ui->OnContinuePressed();
-    EXPECT_FALSE(ads.IsRewardedReady());  // shown: used up
-    EXPECT_FALSE(blob->gameObject().activeSelf()) << "the reward arrives on the main thread";
+    EXPECT_FALSE(reward.IsReady());  // shown: used up
+    Frame();                         // the network reports the reward
+    EXPECT_FALSE(blob->gameObject().activeSelf()) << "the reward arrives on the main thread, a frame later";
     Frame();
     EXPECT_TRUE(blob->gameObject().activeSelf());  // revived
     EXPECT_TRUE(gd->IsSavedInk);
@@ -256,7 +266,8 @@ TEST_F(GameDirectorTest, ContinueOfferedOnceWhenARewardedVideoIsReady) {
 
 TEST_F(GameDirectorTest, ContinueCountdownEndsTheSessionAfterItsTime) {
     SDKs::Create();
-    SDKs::Instance()->ads().OnLoaded(WrpAds::Format::Rewarded);
+    eng::MainThreadDispatcher::Instance().Pump();  // the rewarded video loads
+    ASSERT_TRUE(SDKs::Instance()->ads().Reward()->IsReady());
     GD::Instance().num_sessions = 1;
     GameDirector* gd = StartLevel("level_1");
     gd->AddGameSessionEvent(GameSessionEvent::BUBL_DIE);
@@ -272,18 +283,20 @@ TEST_F(GameDirectorTest, ContinueCountdownEndsTheSessionAfterItsTime) {
 TEST_F(GameDirectorTest, InterstitialEveryThirdSessionOnlyWhenReady) {
     int shown = 0;
     SDKs::Create();
-    WrpAds& ads = SDKs::Instance()->ads();
+    eng::MainThreadDispatcher::Instance().Pump();  // the interstitial loads
+    WrpInterstitial& inter = *SDKs::Instance()->ads().Inter();
     std::vector<int> shownAfter;
     for (int session = 1; session <= 6; ++session) {
-        // Loaded for the first three sessions (an ad stays loaded until shown); none loads for the sixth.
-        if (session <= 3) ads.OnLoaded(WrpAds::Format::Interstitial);
-        const bool ready = ads.IsInterstitialReady();
+        // The one shown after the third session stays open (nobody closes it here), so none is ready for
+        // the sixth.
+        const bool ready = inter.IsReady();
         GameDirector* gd = StartLevel("level_1");
         gd->AddGameSessionEvent(GameSessionEvent::BUBL_GET_END_POINT);
         Run(1.6);
-        shown += ready && !ads.IsInterstitialReady();  // showing one uses it up
+        shown += ready && !inter.IsReady();  // showing one uses it up
         shownAfter.push_back(shown);
     }
+    EXPECT_TRUE(eng::AdNetwork::Instance().IsFullScreenOpen());
     EXPECT_EQ(shownAfter, (std::vector<int>{0, 0, 1, 1, 1, 1}));
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/input/Input.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/Trace.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -60,7 +61,17 @@ protected:
     }
     static void LoadRewarded() {
         SDKs::Create();
-        SDKs::Instance()->ads().OnLoaded(WrpAds::Format::Rewarded);
+        eng::MainThreadDispatcher::Instance().Pump();  // the network answers the load
+        ASSERT_TRUE(SDKs::Instance()->ads().Reward()->IsReady());
+    }
+    static void NoAdFill() {
+        eng::Settings::Instance().Merge({{"ads", {{"fill_rate", 0}}}});
+        eng::AdNetwork::Instance().Configure();
+    }
+    // The rewarded video reports its reward this long after it opened.
+    static void RewardAfter(double seconds) {
+        eng::Settings::Instance().Merge({{"ads", {{"reward_seconds", seconds}}}});
+        eng::AdNetwork::Instance().Configure();
     }
     void OpenTrace() { ASSERT_TRUE(eng::Trace::Open((root / "trace.jsonl").string())); }
     int Traced(const std::string& part) {
@@ -160,6 +171,7 @@ TEST_F(UIGameTest, RepeatReloadsTheLevelAndBackOpensTheLevelMenuBothRunningAgain
 
 TEST_F(UIGameTest, TheSessionEnds1Point5SecondsAfterAnEventInsideAFrameAndCannotBePausedAway) {
     // An event sent from inside a frame at 60 frames a second: the end comes 90 frames (1.5 s) later.
+    NoAdFill();  // no continue offer after the death
     for (GameSessionEvent e : {GameSessionEvent::BUBL_GET_END_POINT, GameSessionEvent::BUBL_DIE}) {
         GameDirector* gd = StartLevel("level_5");
         UIGame* ui = gd->ui_game.get();
@@ -222,23 +234,29 @@ TEST_F(UIGameTest, AContinueRewardCountsOnceAndOnlyWhileItsOfferIsOpen) {
         {"reward",
          [&](GameDirector*, UIGame* ui) {
              Press(ui->btn_continue_game);
-             Frame();
+             Frame();  // the network reports the reward
+             Frame();  // the main thread gets it
              return true;
          }},
-        {"two videos, two rewards",
+        {"pressed twice",
          [&](GameDirector*, UIGame* ui) {
              Press(ui->btn_continue_game);
-             LoadRewarded();
-             ui->OnContinuePressed();  // a second press while the first reward is on its way
+             ui->OnContinuePressed();  // while the video is open
              Frame();
+             Frame();
+             eng::AdNetwork::Instance().Close();
+             Frame();
+             ui->OnContinuePressed();  // after the offer closed
              Frame();
              return true;
          }},
-        {"reward after the countdown ran out",
+        {"reward handed over after the countdown ran out",
          [&](GameDirector* gd, UIGame* ui) {
              Run(2.8);
              Press(ui->btn_continue_game);
-             FramesHeldBack(30);
+             eng::MainThreadDispatcher::Instance().Pump();  // the network reports the reward...
+             eng::AdNetwork::Instance().Close();
+             FramesHeldBack(30);  // ...but the main thread only gets it after the countdown
              EXPECT_TRUE(gd->sessionEnded());
              eng::MainThreadDispatcher::Instance().Pump();
              return false;
@@ -288,6 +306,31 @@ TEST_F(UIGameTest, AContinueRewardCountsOnceAndOnlyWhileItsOfferIsOpen) {
         EXPECT_TRUE(alive) << c.what;
         EXPECT_FALSE(gd->sessionEnded()) << c.what;
     }
+}
+
+TEST_F(UIGameTest, TheCountdownStandsStillWhileTheVideoIsOpenAndGoesOnWhenClosedWithoutAReward) {
+    RewardAfter(30);
+    GameDirector* gd = StartOfferingLevel();
+    UIGame* ui = gd->ui_game.get();
+    world->FindObjectOfType<Bubl>()->Dead();
+    auto* countdown = ui->btn_continue_game->GetComponent<BtnContinue>();
+    Run(1.0);
+    const float p = countdown->progress();
+    Press(ui->btn_continue_game);
+    ASSERT_TRUE(eng::AdNetwork::Instance().IsFullScreenOpen());
+    eng::Ref<GameDirector> alive = gd->ref<GameDirector>();
+    Run(5.0);
+    EXPECT_TRUE(alive);
+    EXPECT_NEAR(countdown->progress(), p, 1.0f / 60 / 3 + 1e-5f);
+    // Closed before the reward: nothing is granted, the offer stays and its countdown runs out.
+    eng::AdNetwork::Instance().Close();
+    Run(1.9);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(gd->continueOffered());
+    EXPECT_FALSE(gd->IsSavedInk);
+    Run(0.2);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(scenes.back(), "level_1");
 }
 
 TEST_F(UIGameTest, TheCountdownStandsStillWhilePaused) {
