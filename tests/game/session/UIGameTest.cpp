@@ -202,6 +202,23 @@ TEST_F(UIGameTest, TheSessionEnds1Point5SecondsAfterAnEventInsideAFrameAndCannot
     }
 }
 
+TEST_F(UIGameTest, TheContinueCountdownRunsItsSecondsToTheFrameFromADeathInsideAFrame) {
+    GameDirector* gd = StartOfferingLevel();
+    auto* sender = gd->gameObject().AddComponent<SendInFrame>();
+    sender->event = GameSessionEvent::BUBL_DIE;
+    Frame();
+    ASSERT_TRUE(gd->continueOffered());
+    auto* countdown = gd->ui_game->btn_continue_game->GetComponent<BtnContinue>();
+    int frames = 0;
+    while (!gd->sessionEnded() && frames < 400) {
+        Frame();
+        ++frames;
+    }
+    // "dt_enabling_reward_button" is 3 s by default: 180 frames at 60 a second, the bar full at the end.
+    EXPECT_EQ(frames, 180);
+    EXPECT_EQ(countdown->progress(), 1.0f);
+}
+
 TEST_F(UIGameTest, ABlobLeavingTheFieldFailsTheSessionLikeADeathWithoutAnOffer) {
     LoadRewarded();  // even with a continue at hand: the blob is gone, not dead
     GD::Instance().num_sessions = 1;
