@@ -9,6 +9,7 @@
 
 #include "app/Boot.h"
 #include "app/FrameStats.h"
+#include "app/FullScreenAdPause.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -19,6 +20,7 @@
 #include "engine/debug/DebugGui.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/Platform.h"
@@ -26,6 +28,7 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiPressResolver.h"
 #include "engine/ui/UiSystem.h"
@@ -96,6 +99,11 @@ int RunProgram(const Options& o) {
     // Headless runs are deterministic: delayed main-thread actions count frame time, not the wall clock.
     if (o.headless)
         eng::MainThreadDispatcher::Instance().SetClock([&world] { return world.time().unscaledTime; });
+    // The ad network draws from its own generator, so ads never change the game's random draws.
+    eng::AdNetwork& adNetwork = eng::AdNetwork::Instance();
+    adNetwork.Configure();
+    adNetwork.Seed(seed);
+    adNetwork.SetAutoClose(o.headless);
 
     eng::SceneLoader::Install(world);
     // Level ids are scene names too (assets/levels/<id>.tmj); the source is added once per process.
@@ -131,6 +139,8 @@ int RunProgram(const Options& o) {
     input->onPolled = [ui](const eng::InputState& s) { ui->Feed(s); };
     input->SetPressResolver(std::make_unique<eng::UiPressResolver>(*ui));
     render->AddOverlayPass(100, [ui](eng::GraphicsDevice& d, eng::PixelSize s) { ui->Draw(d, s); });
+    world.EnsureSystem<eng::AdOverlay>(world, adNetwork);
+    world.EnsureSystem<FullScreenAdPause>(adNetwork);
     eng::DebugGui debugGui(device.get(), world);
     debugGui.Attach(*input);
     int guiPass = render->AddOverlayPass(

@@ -34,6 +34,9 @@ public:
     // Overall gain on top of every voice's volume, 0..1.
     virtual void SetMasterVolume(float volume) = 0;
     virtual float MasterVolume() const = 0;
+    // Holds every sound where it is (a full-screen ad, a lost focus) until resumed; voices keep their state.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool Paused() const = 0;
 
 protected:
     AudioDevice() = default;

@@ -28,15 +28,26 @@ std::unique_ptr<AudioVoice> OpenAlAudioDevice::CreateVoice() {
 }
 
 void OpenAlAudioDevice::Update(float dtSeconds) {
-    for (SilentAudioVoice* v : *overflow_) v->Advance(dtSeconds);
+    if (!paused_)
+        for (SilentAudioVoice* v : *overflow_) v->Advance(dtSeconds);
     context_->PumpStreams();
     context_->ReleaseUnusedBuffers();
+}
+
+void OpenAlAudioDevice::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    // Without the pause extension the sounds go on, muted.
+    if (!context_->PauseDevice(paused)) {
+        context_->Bind();
+        alListenerf(AL_GAIN, paused ? 0.0f : masterVolume_);
+    }
 }
 
 void OpenAlAudioDevice::SetMasterVolume(float volume) {
     masterVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     context_->Bind();
-    alListenerf(AL_GAIN, masterVolume_);
+    if (!paused_ || context_->CanPauseDevice()) alListenerf(AL_GAIN, masterVolume_);
 }
 
 }  // namespace eng

@@ -19,6 +19,8 @@ public:
     void Update(float dtSeconds) override;
     void SetMasterVolume(float volume) override;
     float MasterVolume() const override { return masterVolume_; }
+    void SetPaused(bool paused) override;
+    bool Paused() const override { return paused_; }
 
     const OpenAlContext& Context() const { return *context_; }
 
@@ -26,6 +28,7 @@ private:
     std::shared_ptr<OpenAlContext> context_;
     std::shared_ptr<SilentAudioVoice::Registry> overflow_;
     float masterVolume_ = 1.0f;
+    bool paused_ = false;
     bool warnedNoSources_ = false;
 };
 

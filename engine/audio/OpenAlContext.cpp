@@ -1,5 +1,7 @@
 #include "engine/audio/OpenAlContext.h"
 
+#include <AL/alext.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -90,6 +92,19 @@ void OpenAlContext::AddStream(OpenAlStream* stream) {
 
 void OpenAlContext::RemoveStream(OpenAlStream* stream) {
     streams_.erase(std::remove(streams_.begin(), streams_.end(), stream), streams_.end());
+}
+
+bool OpenAlContext::CanPauseDevice() const {
+    return alcIsExtensionPresent(device_, "ALC_SOFT_pause_device") == ALC_TRUE;
+}
+
+bool OpenAlContext::PauseDevice(bool pause) {
+    if (!CanPauseDevice()) return false;
+    const char* name = pause ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+    auto fn = reinterpret_cast<void(ALC_APIENTRY*)(ALCdevice*)>(alcGetProcAddress(device_, name));
+    if (!fn) return false;
+    fn(device_);
+    return true;
 }
 
 void OpenAlContext::PumpStreams() {

@@ -39,6 +39,10 @@ public:
     void PumpStreams();
     size_t StreamCount() const { return streams_.size(); }
 
+    // Stops or restarts the whole device's output (ALC_SOFT_pause_device); false when it cannot.
+    bool PauseDevice(bool pause);
+    bool CanPauseDevice() const;
+
     OpenAlContext(ALCdevice* device, ALCcontext* context);
 
 private:

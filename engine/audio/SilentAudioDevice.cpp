@@ -12,7 +12,12 @@ std::unique_ptr<AudioVoice> SilentAudioDevice::CreateVoice() {
 }
 
 void SilentAudioDevice::Update(float dtSeconds) {
+    if (paused_) return;
     for (SilentAudioVoice* v : *voices_) v->Advance(dtSeconds);
+}
+
+void SilentAudioDevice::SetPaused(bool paused) {
+    paused_ = paused;
 }
 
 void SilentAudioDevice::SetMasterVolume(float volume) {

@@ -17,10 +17,13 @@ public:
     void Update(float dtSeconds) override;
     void SetMasterVolume(float volume) override;
     float MasterVolume() const override { return masterVolume_; }
+    void SetPaused(bool paused) override;
+    bool Paused() const override { return paused_; }
 
 private:
     std::shared_ptr<SilentAudioVoice::Registry> voices_;
     float masterVolume_ = 1.0f;
+    bool paused_ = false;
 };
 
 }  // namespace eng

@@ -112,6 +112,7 @@ void InputState::TouchUp(int fingerId) {
 }
 
 void InputState::BeginFrame() {
+    hidden_ = false;
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
     Advance(mouse_);
@@ -144,6 +145,7 @@ void InputState::Clear() {
     mouse_ = {};
     for (Button& k : keys_) k = {};
     away_ = {};
+    hidden_ = false;
 }
 
 }  // namespace eng

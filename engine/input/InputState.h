@@ -39,14 +39,17 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch* FindTouch(int fingerId) const;
 
-    Vec2 mousePosition() const { return mousePosition_; }  // screen pixels, origin bottom-left
-    bool MouseHeld() const { return mouse_.held; }         // primary button
-    bool MouseDown() const { return mouse_.pressed; }      // went down this frame
-    bool MouseUp() const { return mouse_.released; }       // went up this frame
+    Vec2 mousePosition() const { return mousePosition_; }          // screen pixels, origin bottom-left
+    bool MouseHeld() const { return !hidden_ && mouse_.held; }     // primary button
+    bool MouseDown() const { return !hidden_ && mouse_.pressed; }  // went down this frame
+    bool MouseUp() const { return !hidden_ && mouse_.released; }   // went up this frame
 
-    bool KeyHeld(InputKey k) const { return keys_[Index(k)].held; }
-    bool KeyPressed(InputKey k) const { return keys_[Index(k)].pressed; }
-    bool KeyReleased(InputKey k) const { return keys_[Index(k)].released; }
+    bool KeyHeld(InputKey k) const { return !hidden_ && keys_[Index(k)].held; }
+    bool KeyPressed(InputKey k) const { return !hidden_ && keys_[Index(k)].pressed; }
+    bool KeyReleased(InputKey k) const { return !hidden_ && keys_[Index(k)].released; }
+    // For the rest of this frame the keys and the mouse button read as up (something on top of the game,
+    // such as a full-screen ad, has them); their real state goes on underneath.
+    void HideButtonsThisFrame() { hidden_ = true; }
 
     // The window's focus: lost while the player is away (another window in front, minimised, the app in
     // the background). The edges last one frame, like a key's.
@@ -99,6 +102,7 @@ private:
     Button mouse_;
     std::array<Button, kInputKeyCount> keys_;
     Button away_;  // held while the window has no focus
+    bool hidden_ = false;
 };
 
 }  // namespace eng

@@ -28,8 +28,8 @@ void TraceAd(AdFormat f, const char* action) {
 }
 
 // A setting clamped to [lo, hi], with one log line when it was outside.
-double Clamped(const char* key, double def, double lo, double hi) {
-    const double v = Settings::Instance().GetDouble(key, def);
+double Clamped(const Settings& s, const char* key, double def, double lo, double hi) {
+    const double v = s.GetDouble(key, def);
     if (!std::isfinite(v)) {
         Log::Warning(std::string("settings: ") + key + " is not a number; using " + std::to_string(def));
         return def;
@@ -55,14 +55,14 @@ AdNetwork& AdNetwork::Instance() {
 
 AdNetwork::AdNetwork(MainThreadDispatcher& dispatcher) : dispatcher_(dispatcher) {}
 
-void AdNetwork::Configure() {
+void AdNetwork::Configure(const Settings& settings) {
     Knobs k;
-    k.fillRate = Clamped("ads.fill_rate", 1.0, 0.0, 1.0);
-    k.latencySeconds = Clamped("ads.latency_seconds", 0.5, 0.0, 3600.0);
-    k.failNext = static_cast<int64_t>(Clamped("ads.fail_next", 0, 0, 1e9));
-    k.rewardSeconds = Clamped("ads.reward_seconds", 5.0, 0.0, 3600.0);
-    k.closeSeconds = Clamped("ads.close_seconds", 6.0, 0.0, 3600.0);
-    k.bannerHeightDp = Clamped("ads.banner_height_dp", 50.0, 0.0, 500.0);
+    k.fillRate = Clamped(settings, "ads.fill_rate", 1.0, 0.0, 1.0);
+    k.latencySeconds = Clamped(settings, "ads.latency_seconds", 0.5, 0.0, 3600.0);
+    k.failNext = static_cast<int64_t>(Clamped(settings, "ads.fail_next", 0, 0, 1e9));
+    k.rewardSeconds = Clamped(settings, "ads.reward_seconds", 5.0, 0.0, 3600.0);
+    k.closeSeconds = Clamped(settings, "ads.close_seconds", 6.0, 0.0, 3600.0);
+    k.bannerHeightDp = Clamped(settings, "ads.banner_height_dp", 50.0, 0.0, 500.0);
     std::lock_guard<std::mutex> lock(mutex_);
     knobs_ = k;
     failNext_ = k.failNext;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/platform/MainThreadDispatcher.h"
+#include "engine/platform/Settings.h"
 
 namespace eng {
 
@@ -42,7 +43,7 @@ public:
 
     // Reads the "ads.*" settings; values out of range are clamped with one log line each. Also resets the
     // fail-next count to the setting.
-    void Configure();
+    void Configure(const Settings& settings = Settings::Instance());
     const Knobs& knobs() const { return knobs_; }
     void Seed(uint64_t seed);
     // Open ads close by themselves after close_seconds (headless runs).

@@ -54,7 +54,11 @@ Text* Label(World& w, Object* parent, const char* name, const std::string& text,
 }  // namespace
 
 float AdOverlay::BannerHeightPixels() {
-    const float dp = static_cast<float>(AdNetwork::Instance().knobs().bannerHeightDp);
+    return BannerHeightPixels(AdNetwork::Instance());
+}
+
+float AdOverlay::BannerHeightPixels(const AdNetwork& network) {
+    const float dp = static_cast<float>(network.knobs().bannerHeightDp);
     return std::round(dp * static_cast<float>(Screen::width()) / kScreenWidthDp);
 }
 
@@ -78,7 +82,7 @@ void AdOverlay::BuildCard() {
     Object* back = w.CreateObject("ad_card", root);
     Place(*back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* img = back->AddComponent<Image>();
-    img->color = Color(0.08f, 0.08f, 0.1f, 0.96f);
+    img->color = Color(0.08f, 0.08f, 0.1f, 1);
     const float s = static_cast<float>(Screen::width()) / kScreenWidthDp;
     title_ = Label(w, back, "ad_title", "Test ad", static_cast<int>(36 * s), {0.5f, 0.6f}, {0, 0},
                    {300 * s, 60 * s})
@@ -135,7 +139,7 @@ void AdOverlay::Sync() {
         if (b->activeSelf() != banner) b->SetActive(banner);
         if (banner) {
             if (auto* rt = strip_.get()) {
-                const float h = BannerHeightPixels();
+                const float h = BannerHeightPixels(network_);
                 rt->anchoredPosition = {0, h / 2};
                 rt->sizeDelta = {0, h};
             }

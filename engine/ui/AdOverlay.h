@@ -19,6 +19,7 @@ public:
     static constexpr const char* kCloseButtonName = "btn_ad_close";
     // The network's banner height ("ads.banner_height_dp") at the screen's density: 360 dp across.
     static float BannerHeightPixels();
+    static float BannerHeightPixels(const AdNetwork& network);
 
     AdOverlay(World& world, AdNetwork& network);
     int order() const override { return 90; }

@@ -27,6 +27,7 @@ eng::Routine BtnContinue::Countdown() {
     // Game time from the world's clock, from the frame the offer opened in: a routine started inside a
     // frame may first resume in that same frame, which must not count as a frame gone.
     double last = world().time().time, elapsed = 0;
+    bool wasAdOpen = false;
     for (;;) {
         progress_ = v;
         if (eng::Object* bar = img_prougress.get())
@@ -35,8 +36,12 @@ eng::Routine BtnContinue::Countdown() {
         const double now = world().time().time;
         const double step = now - last;
         last = now;
-        // The video the player watches for the continue does not eat the time left to decide.
-        if (ContinueAds::FullScreenAdOpen() || step <= 0) continue;
+        // The video the player watches for the continue does not eat the time left to decide (the frame it
+        // opened in still counts: that time had passed).
+        const bool adOpen = ContinueAds::FullScreenAdOpen();
+        const bool underAd = adOpen && wasAdOpen;
+        wasAdOpen = adOpen;
+        if (underAd || step <= 0) continue;
         elapsed += step;
         // Full after dt seconds to the frame (summed frame times fall a hair short or over).
         if (broken || elapsed + 1e-6 >= dt) {

@@ -67,7 +67,17 @@ void UIGame::Awake() {
 void UIGame::Update() {
     // Away from the game (focus lost, minimised): the same pause as the button, where the button could be
     // pressed.
-    if (eng::Input::State().FocusLost() && !paused_ && !ending_) PauseGame();
+    if (eng::Input::State().FocusLost()) pause_pending_ = true;
+    if (!pause_pending_) return;
+    if (paused_ || ending_) {
+        pause_pending_ = false;
+        return;
+    }
+    // Under a full-screen ad the game already stands still, and the ad gives the time scale back when it
+    // closes: the pause follows once the game runs again.
+    if (ContinueAds::FullScreenAdOpen() || world().time().timeScale == 0) return;
+    pause_pending_ = false;
+    PauseGame();
 }
 
 void UIGame::OnDestroy() {
@@ -169,7 +179,8 @@ void UIGame::CloseContinueMenu() {
 }
 
 void UIGame::OnContinuePressed() {
-    if (!offer_open_) return;
+    // Not from under the pause menu: the player steps back in with resume first.
+    if (!offer_open_ || paused_) return;
     // Without a rewarded video ready nothing is shown and the countdown goes on.
     eng::Ref<UIGame> self = ref<UIGame>();
     const uint32_t offer = offer_;

@@ -73,6 +73,7 @@ private:
     eng::Color frame_color_;
     bool paused_ = false;
     bool ending_ = false;
+    bool pause_pending_ = false;  // the focus went while the game could not pause yet
     bool offer_open_ = false;
     uint32_t offer_ = 0;           // the current offer; a reward carries the one it was asked for
     bool reward_pending_ = false;  // a video was asked for and its callback is set

@@ -2,7 +2,8 @@
 # - from the level menu into level 1: pause, resume, pause on focus loss, repeat reloads, back opens the menu;
 # - the session ends 1.5 s (game time) after the goal;
 # - a second-session death offers the continue; pressing it shows the rewarded video, whose reward brings
-#   one CONTINUE_GAME; left alone, the countdown fails the level and it loads again;
+#   one CONTINUE_GAME; closed early it brings none; left alone, the countdown fails the level and it loads
+#   again;
 # - a blob falling out through a "Beyond" zone fails the level.
 # The death and the fall use the small levels in fixtures/hud (--assets).
 file(REMOVE_RECURSE ${WORK})
@@ -99,14 +100,27 @@ expect_span(goal "${trace_text}" "${session}:\"BUBL_GET_END_POINT\"" "${event}:\
 # A save in which this start is the second session: a death offers the continue (default cadence 2).
 set(second_session "{\"num_sessions\": 1}")
 set(fixtures --assets ${FIXTURES})
-run_glorbit(continue [=[[{"t": 2, "key": "right", "hold": 1.5}, {"t": 4, "press": "btn_continue_game"}]]=]
-            "${second_session}" ${fixtures} --scene hud_drill --seconds 12)
-expect_sequence(continue "${trace_text}" "${session}:\"BUBL_DIE\""
-                "\"kind\":\"ad\",\"format\":\"rewarded\",\"action\":\"show\""
-                "\"kind\":\"ad\",\"format\":\"rewarded\",\"action\":\"rewarded\"" "${session}:\"CONTINUE_GAME\"}")
+# The reward comes 5 s into the video ("ads.reward_seconds"), which the player then closes; game time stands
+# still under it. The revived blob starts again from the start position.
+set(show "\"kind\":\"ad\",\"format\":\"rewarded\",\"action\":\"show\"")
+set(rewarded "\"kind\":\"ad\",\"format\":\"rewarded\",\"action\":\"rewarded\"")
+set(close "\"kind\":\"ad\",\"format\":\"rewarded\",\"action\":\"close\"")
+run_glorbit(continue [=[[{"t": 2, "key": "right", "hold": 1.5}, {"t": 4, "press": "btn_continue_game"},
+  {"t": 9.5, "press": "btn_ad_close"}]]=] "${second_session}" ${fixtures} --scene hud_drill --seconds 14)
+expect_sequence(continue "${trace_text}" "${session}:\"BUBL_DIE\"" ${show} ${rewarded} "${session}:\"CONTINUE_GAME\"}"
+                "\"message\":\"Start POSITION \\(3.0, 3.5\\)\"" ${close})
 expect_count(continue "${trace_text}" "${session}:\"CONTINUE_GAME\"" 1)
 expect_count(continue "${trace_text}" "${session}:\"GAME_END\"" 0)
 expect_count(continue "${trace_text}" "${event}:\"LEVEL_FAILED\"" 0)
+
+# Closed before its reward: no continue, and the countdown, held while the video was open, runs out.
+run_glorbit(closed_early [=[[{"t": 2, "key": "right", "hold": 1.5}, {"t": 4, "press": "btn_continue_game"},
+  {"t": 6, "press": "btn_ad_close"}]]=] "${second_session}" ${fixtures} --scene hud_drill --seconds 10)
+expect_sequence(closed_early "${trace_text}" "${session}:\"BUBL_DIE\"" ${show} ${close} "${session}:\"GAME_END\""
+                "${event}:\"LEVEL_FAILED\"")
+expect_count(closed_early "${trace_text}" ${rewarded} 0)
+expect_count(closed_early "${trace_text}" "${session}:\"CONTINUE_GAME\"" 0)
+expect_span(closed_early "${trace_text}" "${session}:\"BUBL_DIE\"" "${session}:\"GAME_END\"" 3000)
 
 run_glorbit(countdown [=[[{"t": 2, "key": "right", "hold": 1.5}]]=] "${second_session}" ${fixtures}
             --scene hud_drill --seconds 8)

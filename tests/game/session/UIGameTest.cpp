@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/FullScreenAdPause.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/Trace.h"
@@ -350,6 +351,27 @@ TEST_F(UIGameTest, TheCountdownStandsStillWhileTheVideoIsOpenAndGoesOnWhenClosed
     EXPECT_EQ(scenes.back(), "level_1");
 }
 
+TEST_F(UIGameTest, FocusLostUnderTheVideoPausesOnceTheVideoHasGivenTheTimeBack) {
+    RewardAfter(30);
+    world->EnsureSystem<FullScreenAdPause>(eng::AdNetwork::Instance());
+    GameDirector* gd = StartOfferingLevel();
+    UIGame* ui = gd->ui_game.get();
+    world->FindObjectOfType<Bubl>()->Dead();
+    Press(ui->btn_continue_game);
+    Frame();
+    ASSERT_EQ(world->time().timeScale, 0);  // the video holds the game
+    SetFocus(false);
+    Frame();
+    EXPECT_FALSE(ui->paused());
+    eng::AdNetwork::Instance().Close();
+    Frame();
+    Frame();
+    EXPECT_TRUE(ui->paused());
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(world->time().timeScale, 0);
+    EXPECT_EQ(Menu(ui), "0111 7");
+}
+
 TEST_F(UIGameTest, TheCountdownStandsStillWhilePaused) {
     GameDirector* gd = StartOfferingLevel();
     UIGame* ui = gd->ui_game.get();
@@ -364,6 +386,10 @@ TEST_F(UIGameTest, TheCountdownStandsStillWhilePaused) {
     Press(ui->btn_pause);
     for (int i = 0; i < 300; ++i) Frame();
     EXPECT_EQ(countdown->progress(), p);
+    // Under the pause menu the continue button shows no video.
+    ui->OnContinuePressed();
+    EXPECT_FALSE(eng::AdNetwork::Instance().IsFullScreenOpen());
+    EXPECT_TRUE(SDKs::Instance()->ads().Reward()->IsReady());
     Press(ui->btn_resume);
     eng::Ref<GameDirector> alive = gd->ref<GameDirector>();
     Run(1.4);
