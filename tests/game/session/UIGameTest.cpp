@@ -326,6 +326,16 @@ TEST_F(UIGameTest, AContinueRewardCountsOnceAndOnlyWhileItsOfferIsOpen) {
     }
 }
 
+TEST_F(UIGameTest, AContinueWithoutAnyOfferIsIgnoredDuringPlay) {
+    GameDirector* gd = StartLevel("level_1");
+    Frame();
+    Bubl* blob = world->FindObjectOfType<Bubl>();
+    ASSERT_NE(blob, nullptr);
+    gd->AddGameSessionEvent(GameSessionEvent::CONTINUE_GAME);
+    EXPECT_FALSE(gd->IsSavedInk);  // the one continue of the session is still to be had
+    EXPECT_EQ(Logged("CONTINUE_GAME without an open continue offer, ignored"), 1);
+}
+
 TEST_F(UIGameTest, TheCountdownStandsStillWhileTheVideoIsOpenAndGoesOnWhenClosedWithoutAReward) {
     RewardAfter(30);
     GameDirector* gd = StartOfferingLevel();
