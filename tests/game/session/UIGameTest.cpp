@@ -274,8 +274,9 @@ TEST_F(UIGameTest, AContinueRewardCountsOnceAndOnlyWhileItsOfferIsOpen) {
              Press(ui->btn_continue_game);
              eng::MainThreadDispatcher::Instance().Pump();  // the network reports the reward...
              eng::AdNetwork::Instance().Close();
+             eng::Ref<GameDirector> session = gd->ref<GameDirector>();
              FramesHeldBack(30);  // ...but the main thread only gets it after the countdown
-             EXPECT_TRUE(gd->sessionEnded());
+             EXPECT_FALSE(session) << "the failed level was loaded again";
              eng::MainThreadDispatcher::Instance().Pump();
              return false;
          }},
@@ -283,8 +284,9 @@ TEST_F(UIGameTest, AContinueRewardCountsOnceAndOnlyWhileItsOfferIsOpen) {
          [&](GameDirector*, UIGame* ui) {
              Run(2.8);
              Press(ui->btn_continue_game);
-             FramesHeldBack(30);
-             GameDirector* next = StartLevel("level_1");
+             eng::MainThreadDispatcher::Instance().Pump();  // the reward is on its way to the main thread
+             eng::AdNetwork::Instance().Close();
+             GameDirector* next = StartLevel("level_1");  // which gets it in the next session
              Frame();
              EXPECT_FALSE(next->IsSavedInk);
              EXPECT_FALSE(next->continueOffered());
