@@ -101,7 +101,7 @@ int RunProgram(const Options& o) {
         eng::MainThreadDispatcher::Instance().SetClock([&world] { return world.time().unscaledTime; });
     // The ad network draws from its own generator, so ads never change the game's random draws.
     eng::AdNetwork& adNetwork = eng::AdNetwork::Instance();
-    adNetwork.Configure();
+    adNetwork.Reset();
     adNetwork.Seed(seed);
     adNetwork.SetAutoClose(o.headless);
 

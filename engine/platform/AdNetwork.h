@@ -44,7 +44,10 @@ public:
     // Reads the "ads.*" settings; values out of range are clamped with one log line each. Also resets the
     // fail-next count to the setting.
     void Configure(const Settings& settings = Settings::Instance());
-    const Knobs& knobs() const { return knobs_; }
+    Knobs knobs() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return knobs_;
+    }
     void Seed(uint64_t seed);
     // Open ads close by themselves after close_seconds (headless runs).
     void SetAutoClose(bool on);
@@ -76,7 +79,8 @@ public:
     double RewardSecondsLeft() const;
     bool RewardEarned() const;
 
-    // Test helper: forgets every ad, listener and pending answer and reads the settings again.
+    // A fresh network for a new run: forgets every ad, listener and pending answer, switches auto-close off,
+    // reseeds with 1 and reads the settings again.
     void Reset();
 
 private:

@@ -1,7 +1,8 @@
 # The ad network through the real binary, headless:
 # - with a fill rate of 0 every format fails and is asked again 5 s later, over and over;
 # - an ad shown by script and closed by a scripted press of "btn_ad_close", game time standing still under it;
-# - the game's own interstitial after a level, closed by itself after ads.close_seconds.
+# - the game's own interstitial after a level, closed by itself after ads.close_seconds;
+# - with ads switched off in the save data nothing is asked of the network.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -90,4 +91,14 @@ string(REGEX MATCH "\"t\":([0-9.]+),\"kind\":\"ad\",\"format\":\"interstitial\",
        "${trace_text}")
 if(NOT m)
   message(FATAL_ERROR "the interstitial never closed by itself:\n${trace_text}")
+endif()
+
+# Ads off in the save data: no part is made, so not one ad line.
+file(REMOVE_RECURSE ${WORK}/off)
+file(WRITE ${WORK}/off/GDB [=[{"ads_on": false}]=])
+execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/off --trace ${WORK}/off.jsonl --seconds 8
+                RESULT_VARIABLE rc)
+file(READ ${WORK}/off.jsonl text)
+if(NOT rc EQUAL 0 OR NOT text MATCHES "\"kind\":\"save\"" OR text MATCHES "\"kind\":\"ad\"")
+  message(FATAL_ERROR "ads off: exit ${rc}, expected saves and no ad line:\n${text}")
 endif()

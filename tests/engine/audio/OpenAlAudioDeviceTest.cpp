@@ -83,6 +83,28 @@ TEST(OpenAlAudioDevice, PauseResumeLoopAndRestart) {
     EXPECT_EQ(voice->Time(), 0.0f);
 }
 
+TEST(OpenAlAudioDevice, APausedDeviceHoldsPlaybackAndKeepsTheVolume) {
+    auto device = OpenNullDriver();
+    ASSERT_TRUE(device);
+    auto* al = static_cast<eng::OpenAlAudioDevice*>(device.get());
+    if (!al->Context().CanPauseDevice()) GTEST_SKIP() << "no ALC_SOFT_pause_device (muted instead)";
+    auto voice = device->CreateVoice();
+    voice->SetClip(Tone(5.0f));
+    voice->Play();
+    ASSERT_TRUE(WaitFor([&] { return voice->Time() > 0.05f; }));
+    device->SetPaused(true);
+    EXPECT_TRUE(device->Paused());
+    device->SetMasterVolume(0.5f);  // taken while paused, heard after
+    const float held = voice->Time();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_NEAR(voice->Time(), held, 0.03f);
+    EXPECT_TRUE(voice->IsPlaying());
+    device->SetPaused(false);
+    EXPECT_FALSE(device->Paused());
+    EXPECT_EQ(device->MasterVolume(), 0.5f);
+    ASSERT_TRUE(WaitFor([&] { return voice->Time() > held + 0.05f; }));
+}
+
 TEST(OpenAlAudioDevice, SharesOneBufferPerClipAndFreesItWhenUnused) {
     auto device = OpenNullDriver();
     ASSERT_TRUE(device);

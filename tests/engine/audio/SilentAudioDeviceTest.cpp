@@ -220,3 +220,22 @@ TEST(SilentAudioDevice, VoicesAdvanceIndependentlyAndMayOutliveTheDevice) {
     EXPECT_EQ(longVoice->Time(), 0.0f);
     longVoice->Stop();
 }
+
+TEST(SilentAudioDevice, APausedDeviceHoldsEveryVoiceWhereItIs) {
+    auto device = AudioDevice::OpenSilent();
+    auto a = device->CreateVoice(), b = device->CreateVoice();
+    for (auto* v : {a.get(), b.get()}) {
+        v->SetClip(Tone(1.0f));
+        v->Play();
+    }
+    device->Update(0.25f);
+    device->SetPaused(true);
+    EXPECT_TRUE(device->Paused());
+    device->Update(0.5f);
+    EXPECT_FLOAT_EQ(a->Time(), 0.25f);
+    EXPECT_FLOAT_EQ(b->Time(), 0.25f);
+    EXPECT_TRUE(a->IsPlaying()) << "a voice's own state is untouched";
+    device->SetPaused(false);
+    device->Update(0.25f);
+    EXPECT_FLOAT_EQ(a->Time(), 0.5f);
+}
