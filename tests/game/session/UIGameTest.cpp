@@ -328,6 +328,18 @@ TEST_F(UIGameTest, AContinueRewardCountsOnceAndOnlyWhileItsOfferIsOpen) {
     }
 }
 
+TEST_F(UIGameTest, TheSessionsEndForgetsTheRewardCallbackItSet) {
+    RewardAfter(30);
+    GameDirector* gd = StartOfferingLevel();
+    world->FindObjectOfType<Bubl>()->Dead();
+    Press(gd->ui_game->btn_continue_game);
+    WrpReward* reward = SDKs::Instance()->ads().Reward();
+    EXPECT_TRUE(reward->OnRewarded);
+    // The player leaves the level while the video is still open (the back key under the ad, say).
+    StartLevel("level_1");
+    EXPECT_FALSE(reward->OnRewarded);
+}
+
 TEST_F(UIGameTest, AContinueWithoutAnyOfferIsIgnoredDuringPlay) {
     GameDirector* gd = StartLevel("level_1");
     Frame();
