@@ -51,6 +51,12 @@ public:
     // such as a full-screen ad, has them); their real state goes on underneath.
     void HideButtonsThisFrame() { hidden_ = true; }
 
+    // The window's focus: lost while the player is away (another window in front, minimised, the app in
+    // the background). The edges last one frame, like a key's.
+    bool HasFocus() const { return !away_.held; }
+    bool FocusLost() const { return away_.pressed; }
+    bool FocusGained() const { return away_.released; }
+
     // ---- written by input sources ----
     // Starts a new frame: drops Ended touches, turns Began / Moved into Stationary, clears button edges, then
     // applies the changes held back from the previous frame.
@@ -64,6 +70,7 @@ public:
     void SetMousePosition(Vec2 position) { mousePosition_ = position; }
     void SetMouseButton(bool down) { Change(mouse_, down); }
     void SetKey(InputKey k, bool down) { Change(keys_[Index(k)], down); }
+    void SetFocus(bool focused) { Change(away_, !focused); }
     // Lifts every finger and releases every button through the normal phases (e.g. when focus is lost).
     void ReleaseAll();
     // Forgets everything at once: no touches, nothing held, nothing pending.
@@ -94,6 +101,7 @@ private:
     Vec2 mousePosition_;
     Button mouse_;
     std::array<Button, kInputKeyCount> keys_;
+    Button away_;  // held while the window has no focus
     bool hidden_ = false;
 };
 

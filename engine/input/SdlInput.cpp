@@ -123,11 +123,28 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& state) {
             return false;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                ReleaseAll(state);
-                return true;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    ReleaseAll(state);
+                    state.SetFocus(false);
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    state.SetFocus(true);
+                    return true;
+                default:
+                    return false;
             }
-            return false;
+        case SDL_APP_WILLENTERBACKGROUND:
+            // A phone sends the app away without a window event.
+            ReleaseAll(state);
+            state.SetFocus(false);
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            state.SetFocus(true);
+            return true;
         default:
             return false;
     }

@@ -20,7 +20,8 @@ public:
     // pixel size: the drawable (screen pixels); window size: SDL's window coordinates, which mouse events use
     // (they differ on high-density displays). A window size of 0 means the same as the pixel size.
     void SetScreenSize(int pixelWidth, int pixelHeight, int windowWidth = 0, int windowHeight = 0);
-    // True when the event was input it used. Losing window focus releases everything.
+    // True when the event was input it used. Losing window focus (or being minimised, hidden, sent to the
+    // background) releases everything and clears the state's focus; regaining it sets it again.
     bool Handle(const SDL_Event& event, InputState& state);
 
 private:

@@ -49,6 +49,7 @@ public:
     SessionColors ColorCont() const;
     void AddGameSessionEvent(GameSessionEvent gameEvent) override;
     void TakenStarForSession(const std::string& code_star) override;
+    void BublLeftField() override;
 
     void RunLevel();
     void HideBeginLevelScreen();
@@ -79,6 +80,7 @@ public:
     float loadScreenAlpha() const { return load_alpha_; }
     bool endScheduled() const { return end_scheduled_; }
     bool sessionEnded() const { return ended_; }
+    bool continueOffered() const { return offer_open_; }
 
     void Awake() override;
     void Update() override;
@@ -88,7 +90,9 @@ private:
     eng::Routine FadeLoadScreen();
     eng::Routine ParticleGravity();
     eng::Routine FlipAnimation();
+    eng::Routine EndAfterDelay();
     void ScheduleEnd(bool failed);
+    void CloseContinueOffer();
     void UpdateDangerFrame();
 
     // The camera on the director's object: its clear colour and the world flip's projection.
@@ -97,4 +101,5 @@ private:
     float load_alpha_ = 0;
     bool end_scheduled_ = false;
     bool ended_ = false;
+    bool offer_open_ = false;  // the continue offer waits for its reward or its countdown
 };

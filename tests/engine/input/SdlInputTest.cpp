@@ -162,3 +162,51 @@ TEST(SdlInput, BackKeyTapAndHoldOverFrames) {
     EXPECT_TRUE(in.Handle(focus, s));
     EXPECT_FALSE(s.KeyHeld(InputKey::Left) || s.KeyHeld(InputKey::Right));
 }
+
+TEST(SdlInput, LosingTheWindowLetsGoAndClearsFocusUntilItComesBack) {
+    auto window = [](Uint8 event) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    };
+    auto app = [](Uint32 type) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event away, back;
+    };
+    const Case cases[] = {
+        {"focus", window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED)},
+        {"hidden", window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"background", app(SDL_APP_WILLENTERBACKGROUND), app(SDL_APP_DIDENTERFOREGROUND)},
+    };
+    for (const Case& c : cases) {
+        SdlInput in;
+        in.SetScreenSize(100, 100);
+        InputState s;
+        s.BeginFrame();
+        in.Handle(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), s);
+        in.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT), s);
+        EXPECT_TRUE(s.HasFocus()) << c.what;
+        s.BeginFrame();
+        EXPECT_TRUE(in.Handle(c.away, s)) << c.what;
+        EXPECT_FALSE(s.HasFocus()) << c.what;
+        EXPECT_TRUE(s.FocusLost()) << c.what;
+        ASSERT_EQ(s.touchCount(), 1) << c.what;
+        EXPECT_EQ(s.touches()[0].phase, TouchPhase::Ended) << c.what;
+        EXPECT_FALSE(s.KeyHeld(InputKey::Left)) << c.what;
+        s.BeginFrame();
+        EXPECT_FALSE(s.FocusLost()) << c.what;  // an edge lasts one frame
+        EXPECT_FALSE(s.HasFocus()) << c.what;
+        EXPECT_TRUE(in.Handle(c.back, s)) << c.what;
+        EXPECT_TRUE(s.HasFocus()) << c.what;
+        EXPECT_TRUE(s.FocusGained()) << c.what;
+    }
+}
