@@ -26,6 +26,12 @@ const char* InputKeyName(InputKey k) {
             return "left";
         case InputKey::Right:
             return "right";
+        case InputKey::Up:
+            return "up";
+        case InputKey::Down:
+            return "down";
+        case InputKey::Confirm:
+            return "confirm";
     }
     return "?";
 }

@@ -25,9 +25,10 @@ struct Touch {
     constexpr bool operator==(const Touch&) const = default;
 };
 
-enum class InputKey { Back, Left, Right };
-constexpr int kInputKeyCount = 3;
-// "back", "left", "right"
+// Left/Right steer in a level; Up/Down/Confirm (with Left/Right) walk the menus.
+enum class InputKey { Back, Left, Right, Up, Down, Confirm };
+constexpr int kInputKeyCount = 6;
+// "back", "left", "right", "up", "down", "confirm"
 const char* InputKeyName(InputKey k);
 std::optional<InputKey> InputKeyFromName(std::string_view name);
 
