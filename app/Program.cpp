@@ -23,6 +23,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/GameServicesStore.h"
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
@@ -30,6 +31,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/AdOverlay.h"
+#include "engine/ui/GameServicesOverlay.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiPressResolver.h"
 #include "engine/ui/UiSystem.h"
@@ -142,6 +144,7 @@ int RunProgram(const Options& o) {
     render->AddOverlayPass(100, [ui](eng::GraphicsDevice& d, eng::PixelSize s) { ui->Draw(d, s); });
     world.EnsureSystem<eng::AdOverlay>(world, adNetwork);
     world.EnsureSystem<FullScreenAdPause>(adNetwork);
+    world.EnsureSystem<eng::GameServicesOverlay>(world, eng::GameServicesStore::Instance());
     eng::DebugGui debugGui(device.get(), world);
     debugGui.Attach(*input);
     int guiPass = render->AddOverlayPass(

@@ -79,6 +79,14 @@ void InputRecorder::Observe(float gameTime, const InputState& state) {
             k.down = false;
         }
     }
+
+    if (state.FocusLost() || state.FocusGained()) {
+        InputEvent e;
+        e.t = gameTime;
+        e.kind = InputEvent::Kind::Focus;
+        e.focus = state.FocusGained();
+        events_.push_back(e);
+    }
 }
 
 InputScript InputRecorder::Script() const {

@@ -4,7 +4,7 @@
 //
 // One finger is recorded: the first touch in the list, followed until it lifts (then the next one down).
 // Every change of its position is an event. Keys become taps (down for one frame) or holds with their
-// duration.
+// duration. The window's focus changes are recorded as they happened.
 #include <filesystem>
 #include <string>
 

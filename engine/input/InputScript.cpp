@@ -52,7 +52,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         float previous = 0;
         for (size_t i = 0; i < r.size(); ++i) {
             const JsonReader e = r[i];
-            e.RequireObject().AllowKeys({"t", "touch", "release", "key", "press", "hold"});
+            e.RequireObject().AllowKeys({"t", "touch", "release", "key", "press", "focus", "hold"});
             InputEvent ev;
             ev.t = e.Float("t", 0);
             if (ev.t < previous)
@@ -60,9 +60,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                                       FormatFloat(previous) + ")");
             previous = ev.t;
 
-            int kinds = int(e.Has("touch")) + int(e.Has("release")) + int(e.Has("key")) + int(e.Has("press"));
-            if (kinds == 0) e.Fail("needs one of \"touch\", \"release\", \"key\" or \"press\"");
-            if (kinds > 1) e.Fail("has more than one of \"touch\", \"release\", \"key\" and \"press\"");
+            int kinds = int(e.Has("touch")) + int(e.Has("release")) + int(e.Has("key")) +
+                        int(e.Has("press")) + int(e.Has("focus"));
+            if (kinds == 0) e.Fail("needs one of \"touch\", \"release\", \"key\", \"press\" or \"focus\"");
+            if (kinds > 1)
+                e.Fail("has more than one of \"touch\", \"release\", \"key\", \"press\" and \"focus\"");
             if (e.Has("hold") && !e.Has("key")) e.Fail("\"hold\" is only for keys");
 
             if (e.Has("touch")) {
@@ -74,6 +76,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             } else if (e.Has("release")) {
                 ev.kind = InputEvent::Kind::Release;
                 if (!e["release"].AsBool()) e.FailMember("release", "must be true");
+            } else if (e.Has("focus")) {
+                ev.kind = InputEvent::Kind::Focus;
+                ev.focus = e["focus"].AsBool();
             } else if (e.Has("press")) {
                 ev.kind = InputEvent::Kind::Press;
                 const JsonReader n = e["press"];
@@ -119,6 +124,9 @@ std::string InputScript::ToText() const {
                 s += "\"key\": \"" + std::string(InputKeyName(e.key)) + "\"";
                 if (e.hold > 0) s += ", \"hold\": " + FormatHold(e.hold);
                 s += "}";
+                break;
+            case InputEvent::Kind::Focus:
+                s += std::string("\"focus\": ") + (e.focus ? "true" : "false") + "}";
                 break;
             case InputEvent::Kind::Press:
                 s += "\"press\": " +
@@ -191,6 +199,11 @@ void InputScriptPlayer::Apply(float gameTime, InputState& state, PressResolver* 
                 state.SetKey(e.key, true);
                 break;
             }
+            case InputEvent::Kind::Focus:
+                // As the window would: losing focus lets go of everything first.
+                if (!e.focus) state.ReleaseAll();
+                state.SetFocus(e.focus);
+                break;
             case InputEvent::Kind::Press: {
                 std::optional<Vec2> at = presses ? presses->PressPoint(e.press) : std::nullopt;
                 if (!at) {

@@ -1,11 +1,13 @@
 #pragma once
-// Input scripts (--input / --record): a JSON array of timed events, one finger, three keys and UI presses.
+// Input scripts (--input / --record): a JSON array of timed events, one finger, three keys, UI presses and
+// the window's focus.
 //   {"t": 1.5, "touch": [540, 300]}      the finger goes down there, or moves there if already down
 //   {"t": 2.0, "release": true}          the finger lifts
 //   {"t": 3.0, "key": "back"}            a tap: the key is held for one frame
 //   {"t": 3.0, "key": "left", "hold": 0.5}   held until game time 3.5 (at least one frame)
 //   {"t": 4.0, "press": "btn_pause"}     a tap on the centre of the active UI element of that name, found
 //                                        when the time comes (a log line and no tap when there is none)
+//   {"t": 5.0, "focus": false}           the window loses its focus (true: gets it back)
 // Keys: "back", "left", "right". Positions are screen pixels, origin bottom-left; times are game seconds
 // since the run began and never decrease from one entry to the next.
 #include <filesystem>
@@ -21,13 +23,14 @@
 namespace eng {
 
 struct InputEvent {
-    enum class Kind { Touch, Release, Key, Press };
+    enum class Kind { Touch, Release, Key, Press, Focus };
     float t = 0;
     Kind kind = Kind::Touch;
     Vec2 position;                  // Touch
     InputKey key = InputKey::Back;  // Key
     double hold = 0;                // Key: seconds held; 0 = a one-frame tap
     std::string press;              // Press: the object name of the UI element
+    bool focus = true;              // Focus: whether the window has it from now on
     bool operator==(const InputEvent&) const = default;
 };
 

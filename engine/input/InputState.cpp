@@ -26,6 +26,12 @@ const char* InputKeyName(InputKey k) {
             return "left";
         case InputKey::Right:
             return "right";
+        case InputKey::Up:
+            return "up";
+        case InputKey::Down:
+            return "down";
+        case InputKey::Confirm:
+            return "confirm";
     }
     return "?";
 }
@@ -117,6 +123,7 @@ void InputState::BeginFrame() {
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
     Advance(mouse_);
     for (Button& k : keys_) Advance(k);
+    Advance(away_);
     // Replay held-back touch changes in order; a finger whose change is blocked again keeps the rest waiting.
     std::vector<PendingTouch> waiting;
     for (const PendingTouch& p : pendingTouches_) {
@@ -143,6 +150,7 @@ void InputState::Clear() {
     pendingTouches_.clear();
     mouse_ = {};
     for (Button& k : keys_) k = {};
+    away_ = {};
     hidden_ = false;
 }
 

@@ -25,9 +25,10 @@ struct Touch {
     constexpr bool operator==(const Touch&) const = default;
 };
 
-enum class InputKey { Back, Left, Right };
-constexpr int kInputKeyCount = 3;
-// "back", "left", "right"
+// Left/Right steer in a level; Up/Down/Confirm (with Left/Right) walk the menus.
+enum class InputKey { Back, Left, Right, Up, Down, Confirm };
+constexpr int kInputKeyCount = 6;
+// "back", "left", "right", "up", "down", "confirm"
 const char* InputKeyName(InputKey k);
 std::optional<InputKey> InputKeyFromName(std::string_view name);
 
@@ -51,6 +52,12 @@ public:
     // such as a full-screen ad, has them); their real state goes on underneath.
     void HideButtonsThisFrame() { hidden_ = true; }
 
+    // The window's focus: lost while the player is away (another window in front, minimised, the app in
+    // the background). The edges last one frame, like a key's.
+    bool HasFocus() const { return !away_.held; }
+    bool FocusLost() const { return away_.pressed; }
+    bool FocusGained() const { return away_.released; }
+
     // ---- written by input sources ----
     // Starts a new frame: drops Ended touches, turns Began / Moved into Stationary, clears button edges, then
     // applies the changes held back from the previous frame.
@@ -64,6 +71,7 @@ public:
     void SetMousePosition(Vec2 position) { mousePosition_ = position; }
     void SetMouseButton(bool down) { Change(mouse_, down); }
     void SetKey(InputKey k, bool down) { Change(keys_[Index(k)], down); }
+    void SetFocus(bool focused) { Change(away_, !focused); }
     // Lifts every finger and releases every button through the normal phases (e.g. when focus is lost).
     void ReleaseAll();
     // Forgets everything at once: no touches, nothing held, nothing pending.
@@ -94,6 +102,7 @@ private:
     Vec2 mousePosition_;
     Button mouse_;
     std::array<Button, kInputKeyCount> keys_;
+    Button away_;  // held while the window has no focus
     bool hidden_ = false;
 };
 

@@ -52,6 +52,13 @@ bool InputSystem::SaveRecording() {
     return true;
 }
 
+void InputSystem::EnableSdl(bool on) {
+    sdl_ = on;
+    // Controllers already plugged in are reported as added once the subsystem is up.
+    if (on && SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("input: no game controllers: ") + SDL_GetError());
+}
+
 void InputSystem::OnInput(World& world) {
     InputState& state = Input::State();
     state.BeginFrame();

@@ -22,7 +22,8 @@ public:
     void OnInput(World& world) override;
 
     // Reads SDL's event queue (only when SDL video runs).
-    void EnableSdl(bool on) { sdl_ = on; }
+    // Reads SDL's events (and opens its game-controller support) when on.
+    void EnableSdl(bool on);
     void SetScreenSize(int pixelW, int pixelH, int windowW = 0, int windowH = 0);
     // The script replaces live input; false (and one log line) when it cannot be read.
     bool PlayScript(const std::string& path);

@@ -5,22 +5,31 @@
 // Fingers get small ids (the lowest free one, from 0) in place of SDL's device-wide ids; positions become
 // screen pixels with the origin at the bottom-left. The mouse is always the mouse, and its primary button
 // also acts as finger 0 when no real finger is down, so desktop play steers like a phone.
-// Escape and the Android back button (AC_BACK) are the back key; the arrow keys are left and right.
+// Escape and the Android back button (AC_BACK) are the back key; the arrow keys are left, right, up and down;
+// Enter confirms. Game controllers (opened as SDL reports them) give the same keys: d-pad and left stick for
+// the directions, A or Start to confirm, B for back.
 #include <cstdint>
 #include <vector>
 
 #include "engine/input/InputState.h"
 
 union SDL_Event;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace eng {
 
 class SdlInput {
 public:
+    SdlInput() = default;
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
     // pixel size: the drawable (screen pixels); window size: SDL's window coordinates, which mouse events use
     // (they differ on high-density displays). A window size of 0 means the same as the pixel size.
     void SetScreenSize(int pixelWidth, int pixelHeight, int windowWidth = 0, int windowHeight = 0);
-    // True when the event was input it used. Losing window focus releases everything.
+    // True when the event was input it used. Losing window focus (or being minimised, hidden, sent to the
+    // background) releases everything and clears the state's focus; regaining it sets it again.
     bool Handle(const SDL_Event& event, InputState& state);
 
 private:
@@ -38,7 +47,10 @@ private:
     std::vector<Finger> fingers_;
     bool mouseFinger_ = false;  // the primary button is down as a finger
     int mouseFingerId_ = 0;
+    void SetKeyBit(InputKey key, uint32_t bit, bool down, InputState& state);
+    void StickAxis(int value, InputKey negative, InputKey positive, InputState& state);
     uint32_t keyDown_[kInputKeyCount] = {};  // one bit per physical key mapped to it
+    std::vector<SDL_GameController*> pads_;
 };
 
 }  // namespace eng

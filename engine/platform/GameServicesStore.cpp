@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Settings.h"
@@ -148,6 +148,27 @@ bool GameServicesStore::IsUnlocked(const std::string& id) const {
 std::set<std::string> GameServicesStore::Achievements() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return achievements_;
+}
+
+void GameServicesStore::ShowScreen(Screen screen, const std::string& board) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    screen_ = screen;
+    screenBoard_ = screen == Screen::Leaderboard ? board : std::string();
+}
+
+GameServicesStore::Screen GameServicesStore::OpenScreen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return screen_;
+}
+
+std::string GameServicesStore::OpenBoard() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return screenBoard_;
+}
+
+std::map<std::string, int64_t> GameServicesStore::Scores() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return scores_;
 }
 
 }  // namespace eng

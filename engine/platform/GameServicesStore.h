@@ -34,6 +34,15 @@ public:
     // Unlocking again is harmless. False when signed out.
     bool UnlockAchievement(const std::string& id);
 
+    // The services' own screens (a phone draws them over the game; here an overlay of the engine does).
+    enum class Screen { None, Leaderboard, Achievements };
+    // Opens the leaderboard (`board`, or every board when empty) or the achievements list.
+    void ShowScreen(Screen screen, const std::string& board = {});
+    void CloseScreen() { ShowScreen(Screen::None); }
+    Screen OpenScreen() const;
+    std::string OpenBoard() const;
+    std::map<std::string, int64_t> Scores() const;
+
     std::optional<int64_t> BestScore(const std::string& board) const;
     bool IsUnlocked(const std::string& id) const;
     std::set<std::string> Achievements() const;
@@ -49,6 +58,8 @@ private:
     bool signedIn_ = false;
     std::map<std::string, int64_t> scores_;
     std::set<std::string> achievements_;
+    Screen screen_ = Screen::None;
+    std::string screenBoard_;
 };
 
 }  // namespace eng

@@ -31,6 +31,7 @@ public:
     Color pressedColor = Color(0.78f, 0.78f, 0.78f, 1);
     Color disabledColor = Color(0.78f, 0.78f, 0.78f, 0.5f);
     float pressedScale = 0.92f;
+    float focusedScale = 1.1f;  // the look of the keyboard or controller focus
 
     using Listener = std::function<void()>;
     // Listeners run in the order they were added.
@@ -40,19 +41,25 @@ public:
     // Whether a finger or the mouse is held on it now (the pressed look).
     bool pressed() const { return pressed_; }
     void SetPressed(bool p) { pressed_ = p; }
+    // Whether the keyboard or controller focus is on it.
+    bool focused() const { return focused_; }
+    void SetFocused(bool f) { focused_ = f; }
 
     // The graphic that shows the state: targetGraphic, else the one on this object (null when none).
     Graphic* graphic() const;
     // Puts the state's tint on the graphic; `groupInteractable` is false under a locked CanvasGroup.
     void ApplyLook(bool groupInteractable);
-    // The scale the button draws at now (pressedScale while pressed with the Scale transition, else 1).
+    // The scale the button draws at now: pressedScale while pressed with the Scale transition, focusedScale
+    // while it has the focus, else 1.
     float LookScale() const {
-        return transition == ButtonTransition::Scale && pressed_ ? pressedScale : 1.0f;
+        if (transition == ButtonTransition::Scale && pressed_) return pressedScale;
+        return focused_ ? focusedScale : 1.0f;
     }
 
 private:
     std::vector<Listener> listeners_;
     bool pressed_ = false;
+    bool focused_ = false;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -281,7 +282,80 @@ void UiSystem::ProcessPointer(int id, Vec2 pos, PointerPhase phase) {
     }
 }
 
+Button* UiSystem::Focused() const { return focused_.get(); }
+
+void UiSystem::Navigate(const InputState& input) {
+    const bool up = input.KeyPressed(InputKey::Up), down = input.KeyPressed(InputKey::Down),
+               left = input.KeyPressed(InputKey::Left), right = input.KeyPressed(InputKey::Right),
+               confirm = input.KeyPressed(InputKey::Confirm);
+    if (!(up || down || left || right || confirm)) return;
+    if (!focused_ && !(up || down || confirm)) return;
+
+    // The buttons a tap would reach now, with their centres.
+    collectElements_ = true;
+    Collect();
+    collectElements_ = false;
+    struct Target {
+        Button* button;
+        Vec2 centre;
+    };
+    std::vector<Target> targets;
+    for (const Element& e : elements_) {
+        if (!e.pressable) continue;
+        auto* b = e.object->GetComponent<Button>();
+        const Node* n = HitNode(e.centre);
+        if (!b || !n || ButtonFor(*n) != b) continue;
+        targets.push_back({b, e.centre});
+    }
+    Button* current = focused_.get();
+    auto at =
+        std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.button == current; });
+    if (at == targets.end()) {
+        // No focus yet, or it went (another screen, a window closed): start from the middle of the screen.
+        if (current) current->SetFocused(false);
+        focused_.reset();
+        if (targets.empty()) return;
+        Vec2 middle{Screen::width() * 0.5f, Screen::height() * 0.5f};
+        auto best = std::min_element(targets.begin(), targets.end(), [&](const Target& a, const Target& b) {
+            return (a.centre - middle).SqrLength() < (b.centre - middle).SqrLength();
+        });
+        best->button->SetFocused(true);
+        focused_ = best->button->ref<Button>();
+        return;
+    }
+    if (confirm) {
+        current->Press();
+        return;
+    }
+    Vec2 dir = up ? Vec2{0, 1} : down ? Vec2{0, -1} : left ? Vec2{-1, 0} : Vec2{1, 0};
+    const Target* next = nullptr;
+    float bestScore = 0;
+    for (const Target& t : targets) {
+        if (t.button == current) continue;
+        Vec2 d = t.centre - at->centre;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;
+        float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        // Straight ahead wins over nearer buttons far to the side.
+        float score = along + 2.0f * across;
+        if (!next || score < bestScore) {
+            next = &t;
+            bestScore = score;
+        }
+    }
+    if (!next) return;
+    current->SetFocused(false);
+    next->button->SetFocused(true);
+    focused_ = next->button->ref<Button>();
+}
+
 void UiSystem::Feed(const InputState& input) {
+    // A finger or the mouse on the screen ends keyboard walking.
+    if (Button* f = focused_.get(); f && !input.touches().empty()) {
+        f->SetFocused(false);
+        focused_.reset();
+    }
+    Navigate(input);
     for (const Touch& t : input.touches()) {
         switch (t.phase) {
             case TouchPhase::Began:

@@ -62,6 +62,14 @@ public:
     // name, preferring one whose Button may be pressed; nullopt when none is active.
     std::optional<Vec2> ElementCentre(std::string_view name);
 
+    // Keyboard and game-controller walking of the buttons: Up, Down or Confirm shows a focus on the button
+    // nearest the screen's centre; the arrows then move it to the nearest button that way (only buttons a
+    // tap would reach, so a modal window keeps the focus inside it); Confirm presses it. A touch or click
+    // takes the focus away. Left and Right alone never start it, so steering in a level shows no focus.
+    void Navigate(const InputState& input);
+    // The button with the focus, or null.
+    Button* Focused() const;
+
     // Sprites by name for Image (default: the sprite library, so the UI shares the world's atlas pages).
     void SetSpriteResolver(UiSpriteResolver resolver);
     UiSprite ResolveSprite(const std::string& name) { return resolver_(name); }
@@ -121,6 +129,7 @@ private:
     std::vector<Element> elements_;
     bool collectElements_ = false;
     std::map<int, Pointer> pointers_;
+    Ref<Button> focused_;
     std::unique_ptr<SpriteBatch> batch_;
     GraphicsDevice* batchDevice_ = nullptr;
     std::unique_ptr<TextRenderer> text_;

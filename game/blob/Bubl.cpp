@@ -437,5 +437,9 @@ void Bubl::OnReachEnd() {
 }
 
 void Bubl::OnTriggerEnter2D(eng::Collider2D& other) {
-    if (other.gameObject().CompareTag("Beyond")) world().Destroy(&gameObject(), 0.1f);
+    if (!other.gameObject().CompareTag("Beyond") || left_field_) return;
+    // Once: a blob crossing two zones still ends its session once.
+    left_field_ = true;
+    world().Destroy(&gameObject(), 0.1f);
+    if (SessionEvents* s = SessionEvents::Current()) s->BublLeftField();
 }

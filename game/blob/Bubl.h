@@ -120,4 +120,6 @@ private:
     bool HasSplashDirector() const;
     void AddSplash(eng::Vec2 pos, eng::Color color, eng::Vec2 normal, SplashSurface* block,
                    bool allowGenerator);
+
+    bool left_field_ = false;
 };

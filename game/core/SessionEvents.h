@@ -13,6 +13,8 @@ public:
     virtual void AddGameSessionEvent(GameSessionEvent gameEvent) = 0;
     // A star coin was taken in this session (credited only if the session is won).
     virtual void TakenStarForSession(const std::string& code_star) = 0;
+    // The blob left the playing field (a "Beyond" zone): the session cannot go on.
+    virtual void BublLeftField() = 0;
 
     static SessionEvents* Current() { return current_.get(); }
 

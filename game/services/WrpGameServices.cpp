@@ -24,10 +24,12 @@ void WrpGameServices::LogOut() {
 
 void WrpGameServices::ShowAllLeaderboards() {
     eng::Trace::Write("game_services", {{"action", "show_leaderboards"}});
+    eng::GameServicesStore::Instance().ShowScreen(eng::GameServicesStore::Screen::Leaderboard);
 }
 
 void WrpGameServices::ShowLeaderboard(const std::string& id) {
     eng::Trace::Write("game_services", {{"action", "show_leaderboard"}, {"id", id}});
+    eng::GameServicesStore::Instance().ShowScreen(eng::GameServicesStore::Screen::Leaderboard, id);
 }
 
 void WrpGameServices::SubmitLeaderboard(int64_t v, const std::string& id) {
@@ -36,6 +38,7 @@ void WrpGameServices::SubmitLeaderboard(int64_t v, const std::string& id) {
 
 void WrpGameServices::ShowAchievements() {
     eng::Trace::Write("game_services", {{"action", "show_achievements"}});
+    eng::GameServicesStore::Instance().ShowScreen(eng::GameServicesStore::Screen::Achievements);
 }
 
 void WrpGameServices::UnlockAchievement(const std::string& id) {

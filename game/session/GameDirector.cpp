@@ -29,6 +29,7 @@
 #include "game/services/GameCenterIDs.h"
 #include "game/services/GameServicesIDs.h"
 #include "game/services/SDKs.h"
+#include "game/session/ContinueAds.h"
 #include "game/session/UIGame.h"
 
 REGISTER_COMPONENT(GameDirector, FIELD(indexColorTheme), FIELD(prefab_ui_game), FIELD(prefab_ui_load_level),
@@ -237,19 +238,29 @@ void GameDirector::TakenStarForSession(const std::string& code_star) {
 // ---- the switchboard ----
 
 void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
+    // Only the open offer's reward revives: a late or repeated one would bring back a blob whose session
+    // already ended, or a second time.
+    if (gameEvent == GameSessionEvent::CONTINUE_GAME && (!offer_open_ || ended_)) {
+        eng::Trace::Write("session_event", {{"name", ToString(gameEvent)}, {"ignored", true}});
+        eng::Log::Info("game director: CONTINUE_GAME without an open continue offer, ignored");
+        return;
+    }
     eng::Trace::Write("session_event", {{"name", ToString(gameEvent)}});
     BulbDirector* blobs = world().FindObjectOfType<BulbDirector>();
     switch (gameEvent) {
         case GameSessionEvent::BUBL_DIE: {
             if (end_scheduled_) break;
-            const bool offer = ContinueAllowed(
-                Remote().GetValue("enable_reward_ad").BooleanValue(),
-                Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(), GD::Instance().num_sessions,
-                IsSavedInk, Ads().Reward() && Ads().Reward()->IsReady());
-            if (offer && ui_game)
+            if (offer_open_) break;
+            const bool offer =
+                ContinueAllowed(Remote().GetValue("enable_reward_ad").BooleanValue(),
+                                Remote().GetValue("mult_of_sessions_for_reward_ad").LongValue(),
+                                GD::Instance().num_sessions, IsSavedInk, ContinueAds::RewardReady());
+            if (offer && ui_game) {
+                offer_open_ = true;
                 ui_game->ShowContinueMenu();
-            else
+            } else {
                 ScheduleEnd(true);
+            }
             break;
         }
         case GameSessionEvent::BUBL_GET_END_POINT:
@@ -281,12 +292,15 @@ void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
             FlipCamera();
             break;
         case GameSessionEvent::CONTINUE_GAME:
+            CloseContinueOffer();
             continueGame();
             break;
         case GameSessionEvent::GAME_END:
             if (ended_) break;
+            CloseContinueOffer();
             level_failed = true;
             end_scheduled_ = true;
+            if (UIGame* ui = ui_game.get()) ui->OnSessionEnding();
             _EndGame();
             break;
     }
@@ -295,7 +309,30 @@ void GameDirector::AddGameSessionEvent(GameSessionEvent gameEvent) {
 void GameDirector::ScheduleEnd(bool failed) {
     level_failed = failed;
     end_scheduled_ = true;
-    Invoke([this] { _EndGame(); }, kEndDelay);
+    // No way out through the pause menu in the last 1.5 s: leaving then would throw a won level away.
+    if (UIGame* ui = ui_game.get()) ui->OnSessionEnding();
+    StartRoutine(EndAfterDelay());
+}
+
+eng::Routine GameDirector::EndAfterDelay() {
+    // Counted against the world's clock from the event's frame on: a delayed call started inside a frame
+    // (a trigger, an update) would start from the frame before and end a frame short.
+    const double end = world().time().time + kEndDelay;
+    while (world().time().time + 1e-6 < end) co_await eng::next_frame();
+    _EndGame();
+}
+
+void GameDirector::CloseContinueOffer() {
+    if (!offer_open_) return;
+    offer_open_ = false;
+    if (UIGame* ui = ui_game.get()) ui->CloseContinueMenu();
+}
+
+void GameDirector::BublLeftField() {
+    eng::Trace::Write("session", {{"blob", "left_field"}});
+    // Like a death without a continue: the level is failed and loads again.
+    if (end_scheduled_ || ended_) return;
+    ScheduleEnd(true);
 }
 
 void GameDirector::continueGame() {

@@ -50,6 +50,7 @@ public:
     SessionColors ColorCont() const;
     void AddGameSessionEvent(GameSessionEvent gameEvent) override;
     void TakenStarForSession(const std::string& code_star) override;
+    void BublLeftField() override;
 
     void RunLevel();
     void HideBeginLevelScreen();
@@ -81,6 +82,7 @@ public:
     bool endScheduled() const { return end_scheduled_; }
     bool sessionEnded() const { return ended_; }
     const WorldFlip& worldFlip() const { return flip_; }
+    bool continueOffered() const { return offer_open_; }
 
     void Awake() override;
     void Update() override;
@@ -92,7 +94,9 @@ private:
     void FlipAnimation();
     // A revived blob starts again where the level began: the world upright, its gates armed.
     void FlipBackForRevival();
+    eng::Routine EndAfterDelay();
     void ScheduleEnd(bool failed);
+    void CloseContinueOffer();
     void UpdateDangerFrame();
 
     // The camera on the director's object: its clear colour and the world flip's projection.
@@ -103,4 +107,5 @@ private:
     int lessons_open_ = 0;  // lessons begun and not ended
     bool ended_ = false;
     WorldFlip flip_;
+    bool offer_open_ = false;  // the continue offer waits for its reward or its countdown
 };

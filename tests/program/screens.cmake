@@ -93,3 +93,9 @@ string(FIND "${trace_text}" "\"kind\":\"game_event\"" any_event)
 if(NOT any_event EQUAL -1)
   message(FATAL_ERROR "a tap on empty space raised an event:\n${trace_text}")
 endif()
+
+# The keyboard walks the start screen: down shows the focus on play, Enter presses it; then Escape goes back.
+file(WRITE ${WORK}/keys.json [=[[{"t": 2, "key": "down"}, {"t": 2.2, "key": "confirm"}, {"t": 3, "key": "back"}]]=])
+run_glorbit(keys.jsonl keys.json --seconds 4)
+expect_sequence("${trace_text}" "\"t\":2\\.2[0-9]*,${event}:\"REQ_OPEN_MENU_LEVEL\"" "${scene}:\"ui_levels_menu\""
+                "${event}:\"REQ_BACK\"" "${scene}:\"ui_start\"")

@@ -40,6 +40,8 @@ std::vector<std::string> RunFrames(const std::vector<std::function<void(InputSta
             line += std::string(" ") + eng::InputKeyName(key) + (s.KeyHeld(key) ? "H" : "-") +
                     (s.KeyPressed(key) ? "P" : "-") + (s.KeyReleased(key) ? "R" : "-");
         }
+        line += std::string(" focus ") + (s.HasFocus() ? "H" : "-") + (s.FocusLost() ? "L" : "-") +
+                (s.FocusGained() ? "G" : "-");
         seen.push_back(line);
     }
     return seen;
@@ -75,6 +77,13 @@ TEST(InputRecorder, RecordedInputReplaysToTheSameFrames) {
     at(41, [](InputState& s) { s.SetKey(InputKey::Right, true); });
     at(42, [](InputState& s) { s.SetKey(InputKey::Right, false); });
     at(60, [](InputState& s) { s.TouchMove(0, {901.5f, 10}); });
+    // the window loses its focus (letting go of the finger, as SDL input does) and gets it back
+    at(70, [](InputState& s) {
+        s.ReleaseAll();
+        s.SetFocus(false);
+    });
+    at(75, [](InputState& s) { s.SetFocus(true); });
+    at(80, [](InputState& s) { s.TouchDown(0, {5, 5}); });
     // still held when the recording ends: the right key and the finger
     at(88, [](InputState& s) { s.SetKey(InputKey::Right, true); });
 
@@ -94,9 +103,14 @@ TEST(InputRecorder, RecordedInputReplaysToTheSameFrames) {
     ASSERT_EQ(replayed.size(), original.size());
     for (size_t f = 0; f < original.size(); ++f) EXPECT_EQ(replayed[f], original[f]) << "frame " << f;
 
-    // Only changes are written: 1 down + 3 moves + move + release, tap down/up, down + 1 move; 4 keys.
-    size_t touches = 0, keys = 0;
-    for (const auto& e : script->events) (e.kind == eng::InputEvent::Kind::Key ? keys : touches)++;
-    EXPECT_EQ(touches, 10u);
+    // Only changes are written: 1 down + 3 moves + move + release, tap down/up, down + 1 move + release,
+    // down; 5 keys; focus lost and regained.
+    size_t touches = 0, keys = 0, focus = 0;
+    for (const auto& e : script->events)
+        (e.kind == eng::InputEvent::Kind::Key     ? keys
+         : e.kind == eng::InputEvent::Kind::Focus ? focus
+                                                  : touches)++;
+    EXPECT_EQ(touches, 12u);
     EXPECT_EQ(keys, 5u);
+    EXPECT_EQ(focus, 2u);
 }

@@ -113,6 +113,33 @@ TEST(InputScript, PressEventsParseAndWriteBack) {
     EXPECT_EQ(written.ToText(), "[\n {\"t\": 1.5, \"press\": \"btn_play\"}\n]\n");
 }
 
+TEST(InputScriptPlayer, FocusEventsLetGoOfEverythingAndWriteBack) {
+    auto script = InputScript::Parse(
+        R"([{"t": 0, "touch": [10, 20]}, {"t": 0, "key": "left", "hold": 5},
+            {"t": 0.05, "focus": false}, {"t": 0.1, "focus": true}])",
+        "run.json");
+    ASSERT_TRUE(script);
+    auto again = InputScript::Parse(script->ToText(), "again.json");
+    ASSERT_TRUE(again) << script->ToText();
+    EXPECT_EQ(again->events, script->events);
+    EXPECT_NE(script->ToText().find("\"focus\": false"), std::string::npos);
+
+    InputScriptPlayer player(*script);
+    InputState s;
+    std::vector<std::string> seen;
+    for (int f = 0; f < 8; ++f) {
+        s.BeginFrame();
+        player.Apply(f / 60.0f, s);
+        seen.push_back(std::string(s.HasFocus() ? "H" : "-") + (s.FocusLost() ? "L" : "-") +
+                       (s.FocusGained() ? "G" : "-") + " touches " + std::to_string(s.touchCount()) +
+                       (s.KeyHeld(InputKey::Left) ? " left" : ""));
+    }
+    // Frame 3 (t = 0.05) loses focus: the finger lifts (Ended for a frame) and the held key goes up.
+    EXPECT_EQ(seen, (std::vector<std::string>{"H-- touches 1 left", "H-- touches 1 left",
+                                              "H-- touches 1 left", "-L- touches 1", "--- touches 0",
+                                              "--- touches 0", "H-G touches 0", "H-- touches 0"}));
+}
+
 namespace {
 // Answers presses from a fixed table and counts the questions.
 struct TablePresses : eng::PressResolver {
@@ -185,7 +212,8 @@ TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
         {R"([{"t": -1, "release": true}])", "run.json: [0].t: expected a number at least 0, found number -1"},
         {R"([{"t": 2, "release": true}, {"t": 1, "release": true}])",
          "run.json: [1].t: 1 is earlier than the entry before (2)"},
-        {R"([{"t": 0}])", "run.json: [0]: needs one of \"touch\", \"release\", \"key\" or \"press\""},
+        {R"([{"t": 0}])",
+         "run.json: [0]: needs one of \"touch\", \"release\", \"key\", \"press\" or \"focus\""},
         {R"([{"t": 0, "touch": [1, 2], "key": "back"}])", "run.json: [0]: has more than one of"},
         {R"([{"t": 0, "touch": [1]}])", "run.json: [0].touch: expected [x, y] in pixels, found array"},
         {R"([{"t": 0, "touch": [1, "y"]}])", "run.json: [0].touch[1]: expected a number, found string \"y\""},
@@ -201,7 +229,10 @@ TEST(InputScript, MalformedScriptsGiveOneLineNamingFileEntryAndField) {
          "run.json: [0].hold: expected a number, found string"},
         {R"([{"t": 0, "touch": [1, 2], "hold": 1}])", "run.json: [0]: \"hold\" is only for keys"},
         {R"([{"t": 0, "tuch": [1, 2]}])",
-         "run.json: [0]: unknown field \"tuch\" (allowed: t, touch, release, key, press, hold)"},
+         "run.json: [0]: unknown field \"tuch\" (allowed: t, touch, release, key, press, focus, hold)"},
+        {R"([{"t": 0, "focus": "no"}])", "run.json: [0].focus: expected a boolean, found string"},
+        {R"([{"t": 0, "focus": false, "touch": [1, 2]}])", "run.json: [0]: has more than one of"},
+        {R"([{"t": 0, "focus": false, "hold": 1}])", "run.json: [0]: \"hold\" is only for keys"},
         {R"([{"t": 0, "press": ""}])",
          "run.json: [0].press: expected the object name of a UI element, found"},
         {R"([{"t": 0, "press": 3}])",

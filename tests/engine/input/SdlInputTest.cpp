@@ -162,3 +162,126 @@ TEST(SdlInput, BackKeyTapAndHoldOverFrames) {
     EXPECT_TRUE(in.Handle(focus, s));
     EXPECT_FALSE(s.KeyHeld(InputKey::Left) || s.KeyHeld(InputKey::Right));
 }
+
+TEST(SdlInput, LosingTheWindowLetsGoAndClearsFocusUntilItComesBack) {
+    auto window = [](Uint8 event) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    };
+    auto app = [](Uint32 type) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event away, back;
+    };
+    const Case cases[] = {
+        {"focus", window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED)},
+        {"hidden", window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"background", app(SDL_APP_WILLENTERBACKGROUND), app(SDL_APP_DIDENTERFOREGROUND)},
+    };
+    for (const Case& c : cases) {
+        SdlInput in;
+        in.SetScreenSize(100, 100);
+        InputState s;
+        s.BeginFrame();
+        in.Handle(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), s);
+        in.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT), s);
+        EXPECT_TRUE(s.HasFocus()) << c.what;
+        s.BeginFrame();
+        EXPECT_TRUE(in.Handle(c.away, s)) << c.what;
+        EXPECT_FALSE(s.HasFocus()) << c.what;
+        EXPECT_TRUE(s.FocusLost()) << c.what;
+        ASSERT_EQ(s.touchCount(), 1) << c.what;
+        EXPECT_EQ(s.touches()[0].phase, TouchPhase::Ended) << c.what;
+        EXPECT_FALSE(s.KeyHeld(InputKey::Left)) << c.what;
+        s.BeginFrame();
+        EXPECT_FALSE(s.FocusLost()) << c.what;  // an edge lasts one frame
+        EXPECT_FALSE(s.HasFocus()) << c.what;
+        EXPECT_TRUE(in.Handle(c.back, s)) << c.what;
+        EXPECT_TRUE(s.HasFocus()) << c.what;
+        EXPECT_TRUE(s.FocusGained()) << c.what;
+    }
+}
+
+namespace {
+SDL_Event PadButton(Uint32 type, Uint8 button) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.cbutton.button = button;
+    return e;
+}
+SDL_Event PadAxis(Uint8 axis, Sint16 value) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+}  // namespace
+
+TEST(SdlInput, MenuKeysAndAControllerGiveTheSameKeys) {
+    struct Case {
+        SDL_Event down, up;
+        InputKey key;
+    } cases[] = {
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_UP), Key(SDL_KEYUP, SDL_SCANCODE_UP), InputKey::Up},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_DOWN), Key(SDL_KEYUP, SDL_SCANCODE_DOWN), InputKey::Down},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), Key(SDL_KEYUP, SDL_SCANCODE_RETURN), InputKey::Confirm},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT), InputKey::Left},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT), InputKey::Right},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), InputKey::Confirm},
+        {PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B),
+         PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B), InputKey::Back},
+        {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), InputKey::Left},
+        {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), InputKey::Right},
+        {PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -30000), PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0), InputKey::Up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(eng::InputKeyName(c.key));
+        SdlInput in;
+        InputState s;
+        s.BeginFrame();
+        EXPECT_TRUE(in.Handle(c.down, s));
+        EXPECT_TRUE(s.KeyPressed(c.key));
+        s.BeginFrame();
+        in.Handle(c.up, s);
+        EXPECT_FALSE(s.KeyHeld(c.key));
+    }
+}
+
+TEST(SdlInput, TheStickHoldsASteeringKeyWithSomeSlackAndSharesItWithTheKeyboard) {
+    SdlInput in;
+    InputState s;
+    int frame = 0;
+    auto axis = [&](Sint16 v) {
+        s.BeginFrame();
+        ++frame;
+        in.Handle(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, v), s);
+        return s.KeyHeld(InputKey::Right);
+    };
+    EXPECT_FALSE(axis(12000)) << "a small push is not a direction";
+    EXPECT_TRUE(axis(20000));
+    EXPECT_TRUE(axis(12000)) << "it lets go only well below where it took hold";
+    EXPECT_FALSE(axis(5000));
+    // The keyboard's right arrow held while the stick comes and goes keeps the key down.
+    s.BeginFrame();
+    in.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT), s);
+    EXPECT_TRUE(axis(20000));
+    EXPECT_TRUE(axis(0));
+    s.BeginFrame();
+    in.Handle(Key(SDL_KEYUP, SDL_SCANCODE_RIGHT), s);
+    EXPECT_FALSE(s.KeyHeld(InputKey::Right));
+}

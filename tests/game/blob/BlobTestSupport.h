@@ -72,6 +72,9 @@ public:
     void TakenStarForSession(const std::string& code) override {
         if (out) out->push_back("star:" + code);
     }
+    void BublLeftField() override {
+        if (out) out->push_back("left");
+    }
 };
 
 // Everything the blob told the rest of the level, through the real pieces: the theme in force (a palette

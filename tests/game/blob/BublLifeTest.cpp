@@ -148,18 +148,26 @@ TEST_F(BublLife, RevivalAtTheStartWithoutTouchingTheMotion) {
     EXPECT_EQ(b->stateBubl, StateBubl::LIVE);
 }
 
-TEST_F(BublLife, LeavingTheFieldRemovesOnlyTheBody) {
+TEST_F(BublLife, LeavingTheFieldRemovesOnlyTheBodyAndTellsTheSessionOnce) {
     Object* beyond = w.CreateObject("beyond");
     beyond->SetTag("Beyond");
     auto* zone = beyond->AddComponent<BoxCollider2D>();
     zone->SetSize({4, 4});
     zone->SetIsTrigger(true);
+    // A second zone over the first: still one report.
+    Object* beyond2 = w.CreateObject("beyond 2");
+    beyond2->SetTag("Beyond");
+    auto* zone2 = beyond2->AddComponent<BoxCollider2D>();
+    zone2->SetSize({3, 3});
+    zone2->SetIsTrigger(true);
     Ref<Object> visible = b->bubl_visible;
     for (int i = 0; i < 3; ++i) w.Frame(0.02f);
     EXPECT_FALSE(b->gameObject().IsDestroyed());  // 0.1 s later, not at once
+    EXPECT_EQ(calls.events, std::vector<std::string>{"left"});
     for (int i = 0; i < 5; ++i) w.Frame(0.02f);
     EXPECT_TRUE(w.FindObjectsOfType<Bubl>().empty());
     EXPECT_TRUE(visible);
+    EXPECT_EQ(calls.events, std::vector<std::string>{"left"});
 }
 
 TEST_F(BublLife, EndBurstTurnsBySteps22AndBothPartsGo) {
