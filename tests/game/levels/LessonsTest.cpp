@@ -29,6 +29,7 @@ public:
     void Awake() override { BecomeCurrent(); }
     void AddGameSessionEvent(GameSessionEvent e) override { got.push_back(e); }
     void TakenStarForSession(const std::string&) override {}
+    void BublLeftField() override {}
 };
 
 class LessonsTest : public ::testing::Test {
