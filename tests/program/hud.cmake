@@ -84,8 +84,9 @@ set(paused "\"kind\":\"hud\",\"state\":\"paused\"")
 set(running "\"kind\":\"hud\",\"state\":\"running\"")
 
 # Script times are seconds since the run began; the trace's are game time, which stands still while paused.
+# Level 1 opens with its lesson once per run: closed first.
 run_glorbit(menu [=[[{"t": 2, "press": "btn_play"}, {"t": 3, "press": "btn_level_1"},
-  {"t": 6, "press": "btn_pause"}, {"t": 6.5, "press": "btn_resume"},
+  {"t": 5, "press": "btn_lesson_close"}, {"t": 6, "press": "btn_pause"}, {"t": 6.5, "press": "btn_resume"},
   {"t": 7, "focus": false}, {"t": 7.5, "focus": true}, {"t": 8, "press": "btn_resume"},
   {"t": 8.5, "press": "btn_pause"}, {"t": 9, "press": "btn_repat"},
   {"t": 12, "press": "btn_pause"}, {"t": 12.5, "press": "btn_back"}]]=] "" --seconds 13.5)

@@ -140,7 +140,8 @@ TEST_F(WorldFlipSessionTest, ARevivalInAFlippedWorldStartsUprightWithItsGatesArm
     ASSERT_GT(Gravity(), 0);
     ASSERT_FLOAT_EQ(ShownScaleY(gd), -1);
 
-    gd->AddGameSessionEvent(GameSessionEvent::CONTINUE_GAME);
+    // The revival a paid continue runs (the event itself only counts while an offer is open).
+    gd->continueGame();
     EXPECT_LT(Gravity(), 0) << "at once: the revived blob must not drift off from its start";
     EXPECT_FALSE(gd->worldFlip().flipped());
     EXPECT_FALSE(gate->finished);
