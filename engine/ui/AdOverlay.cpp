@@ -1,5 +1,6 @@
 #include "engine/ui/AdOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,7 +60,9 @@ float AdOverlay::BannerHeightPixels() {
 
 float AdOverlay::BannerHeightPixels(const AdNetwork& network) {
     const float dp = static_cast<float>(network.knobs().bannerHeightDp);
-    return std::round(dp * static_cast<float>(Screen::width()) / kScreenWidthDp);
+    // Density from the short side: a phone turned sideways keeps its banner height.
+    const float shortSide = static_cast<float>(std::min(Screen::width(), Screen::height()));
+    return std::round(dp * shortSide / kScreenWidthDp);
 }
 
 AdOverlay::AdOverlay(World& world, AdNetwork& network) : world_(world), network_(network) {}

@@ -80,6 +80,10 @@ TEST_F(AdOverlayTest, TheRewardedCardCountsDownToItsReward) {
 
 TEST_F(AdOverlayTest, TheBannerStripTakesTheBottomOfTheScreenWhileItShows) {
     EXPECT_EQ(AdOverlay::BannerHeightPixels(network), 75.0f);  // 50 dp, 540 px for 360 dp
+    // Sideways the short side sets the density, so the strip keeps its height.
+    Screen::SetSize(960, 540);
+    EXPECT_EQ(AdOverlay::BannerHeightPixels(network), 75.0f);
+    Screen::SetSize(540, 960);
     network.Load(AdFormat::Banner, "b");
     Frame();
     EXPECT_FALSE(overlay->BannerShown()) << "loaded but not shown";
