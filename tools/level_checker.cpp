@@ -44,9 +44,12 @@ int main(int argc, char** argv) {
         for (const auto& id : eng::TiledLevelSource::List())
             if (auto p = eng::Assets::Find(eng::TiledLevelSource::FileOf(id))) files.push_back(*p);
 
-    // Every level needs a place for the blob to start and a goal; the level content makes these templates.
-    eng::LevelChecker checker(
-        {{"start position", {"StartPosition", "start_position"}}, {"end point", {"EndPoint", "end_point"}}});
+    // Every level needs a place for the blob to start, a goal, and "Beyond" zones under all of it that take a
+    // blob leaving the level (off an edge, over a wall) out of play; the level content makes these templates.
+    eng::LevelChecker checker({{"start position", {"StartPosition", "start_position"}},
+                               {"end point", {"EndPoint", "end_point"}},
+                               {"Beyond zone", {"beyond"}}},
+                              eng::LevelCatchZones{"Beyond zones", {"beyond"}, 2});
     for (const auto& f : files) checker.CheckFile(f);
     for (const auto& p : checker.problems()) std::printf("%s\n", p.c_str());
     std::printf("%s\n", checker.Summary().c_str());

@@ -3,6 +3,7 @@
 // scene loader (so missing templates, unknown properties and badly typed fields all show), and must hold the
 // marker objects a level needs (a start position, an end point...). One line per problem.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,21 @@ struct LevelMarker {
     std::vector<std::string> types;
 };
 
+// Zones (objects of one of `types`) that catch whatever leaves a level by falling: together they must lie
+// under the whole level, below its lowest object, and reach `marginTiles` tiles past its left and right ends,
+// so a blob that rolls off an edge or climbs over an outer wall still lands in one.
+struct LevelCatchZones {
+    std::string what;  // "Beyond zones", used in the message "the Beyond zones leave ..."
+    std::vector<std::string> types;
+    float marginTiles = 2;
+};
+
+struct TiledMap;
+
 class LevelChecker {
 public:
-    explicit LevelChecker(std::vector<LevelMarker> required) : required_(std::move(required)) {}
+    explicit LevelChecker(std::vector<LevelMarker> required, std::optional<LevelCatchZones> below = {})
+        : required_(std::move(required)), below_(std::move(below)) {}
 
     // Checks one map file; true when it has no problem.
     bool CheckFile(const std::filesystem::path& path);
@@ -28,7 +41,10 @@ public:
     std::string Summary() const;
 
 private:
+    void CheckCatchZones(const TiledMap& map, const std::string& file);
+
     std::vector<LevelMarker> required_;
+    std::optional<LevelCatchZones> below_;
     std::vector<std::string> problems_;
     int checked_ = 0;
     int failed_ = 0;

@@ -46,6 +46,10 @@ public:
     // 0..31; queries filter with a mask of layers.
     int layer() const { return layer_; }
     void SetLayer(int l);
+    // One-way: solid only for bodies that meet it from its object's up side and are not moving up through
+    // it; anything coming from below or the sides passes (its contacts are still reported).
+    bool oneWay() const { return oneWay_; }
+    void SetOneWay(bool o) { oneWay_ = o; }
 
     // The body this collider moves with; null when it has a static body of its own.
     Rigidbody2D* attachedRigidbody() const { return rb_; }
@@ -84,6 +88,7 @@ private:
     float density_ = 1.0f;
     PhysicsMaterial2D material_;
     int layer_ = 0;
+    bool oneWay_ = false;
 
     Physics2D* system_ = nullptr;
     Rigidbody2D* rb_ = nullptr;

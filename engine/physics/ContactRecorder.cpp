@@ -1,7 +1,9 @@
 #include "engine/physics/ContactRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 
 namespace eng {
@@ -13,6 +15,40 @@ Collider2D* ColliderOf(b2Fixture* f) {
 Vec2 V(const b2Vec2& v) {
     return {v.x, v.y};
 }
+
+// How far the fixture reaches along `dir` (a unit vector): its extreme in that direction, world units.
+float ReachAlong(b2Fixture* f, b2Vec2 dir) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    const b2Shape* shape = f->GetShape();
+    float best = -1e30f;
+    auto vertex = [&](const b2Vec2& v, float pad) { best = std::max(best, b2Dot(b2Mul(xf, v), dir) + pad); };
+    switch (shape->GetType()) {
+        case b2Shape::e_circle: {
+            auto* c = static_cast<const b2CircleShape*>(shape);
+            vertex(c->m_p, c->m_radius);
+            break;
+        }
+        case b2Shape::e_polygon: {
+            auto* poly = static_cast<const b2PolygonShape*>(shape);
+            for (int i = 0; i < poly->m_count; ++i) vertex(poly->m_vertices[i], poly->m_radius);
+            break;
+        }
+        case b2Shape::e_edge: {
+            auto* e = static_cast<const b2EdgeShape*>(shape);
+            vertex(e->m_vertex1, 0);
+            vertex(e->m_vertex2, 0);
+            break;
+        }
+        default: {
+            const b2AABB& box = f->GetAABB(0);
+            for (b2Vec2 v : {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
+                             b2Vec2(box.upperBound.x, box.lowerBound.y)})
+                best = std::max(best, b2Dot(v, dir));
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 ContactRecorder::Key ContactRecorder::KeyOf(b2Contact* c, bool* swapped) {
@@ -76,6 +112,27 @@ void ContactRecorder::EndContact(b2Contact* contact) {
     if (it == index_.end()) return;
     auto& live = it->second->live;
     live.erase(std::remove(live.begin(), live.end(), contact), live.end());
+}
+
+void ContactRecorder::PreSolve(b2Contact* contact, const b2Manifold*) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    const Collider2D* a = ColliderOf(fa);
+    const Collider2D* b = ColliderOf(fb);
+    const bool aOneWay = a && a->oneWay(), bOneWay = b && b->oneWay();
+    if (!aOneWay && !bOneWay) return;
+    // Solid only while the other body lies wholly on the platform's up side: one coming from below or the
+    // side stays passing until it is clear above, however the contact normal turns on the way through.
+    auto passes = [&](const Collider2D& platform, b2Fixture* pf, b2Fixture* of) {
+        const Vec2 u = platform.transform().localToWorld().ApplyVector({0, 1});
+        const float len = std::hypot(u.x, u.y);
+        if (len <= 0) return false;
+        const b2Vec2 up(u.x / len, u.y / len);
+        const float top = ReachAlong(pf, up);
+        const float bottom = -ReachAlong(of, -up);
+        return bottom < top - 3 * b2_linearSlop;
+    };
+    if ((aOneWay && passes(*a, fa, fb)) || (bOneWay && passes(*b, fb, fa))) contact->SetEnabled(false);
 }
 
 void ContactRecorder::Collect(std::vector<ContactEvent>& out) {

@@ -1,6 +1,7 @@
 #pragma once
 // Records Box2D's begin/end notices during a step (nothing may change the world then) and turns them into
-// enter/stay/exit events per pair of colliders afterwards.
+// enter/stay/exit events per pair of colliders afterwards. Before the solver it lets one-way colliders pass
+// what meets them from below or the side.
 #include <box2d/box2d.h>
 
 #include <memory>
@@ -28,6 +29,7 @@ class ContactRecorder : public b2ContactListener {
 public:
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
 
     // After a step: the events of every pair, in the order the pairs first touched.
     void Collect(std::vector<ContactEvent>& out);

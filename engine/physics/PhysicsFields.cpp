@@ -26,7 +26,8 @@ using eng::Rigidbody2D;
 #define COLLIDER_FIELDS                                                                        \
     PROPERTY("offset", offset, SetOffset), PROPERTY("isTrigger", isTrigger, SetIsTrigger),     \
         PROPERTY("density", density, SetDensity), PROPERTY("friction", friction, SetFriction), \
-        PROPERTY("bounciness", bounciness, SetBounciness), PROPERTY("layer", layer, SetLayer)
+        PROPERTY("bounciness", bounciness, SetBounciness), PROPERTY("layer", layer, SetLayer), \
+        PROPERTY("oneWay", oneWay, SetOneWay)
 
 REGISTER_COMPONENT(Rigidbody2D, PROPERTY("bodyType", bodyType, SetBodyType),
                    PROPERTY("velocity", velocity, SetVelocity),

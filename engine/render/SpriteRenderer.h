@@ -7,7 +7,13 @@
 
 namespace eng {
 
-enum class SpriteDrawMode : uint8_t { Simple };
+// Simple: the whole image stretches with the object's scale. Sliced: the image's outer `sliceBorder` (a
+// fraction of its width and height on each side) keeps its unscaled size, so a rim or bevel stays as thick
+// on a long wall as on a small block; only the middle stretches. A side too short for both borders splits
+// between them.
+enum class SpriteDrawMode : uint8_t { Simple, Sliced };
+
+struct DrawState;
 
 template <>
 struct EnumNames<MaskInteraction> {
@@ -15,7 +21,7 @@ struct EnumNames<MaskInteraction> {
 };
 template <>
 struct EnumNames<SpriteDrawMode> {
-    static constexpr const char* names[] = {"Simple"};
+    static constexpr const char* names[] = {"Simple", "Sliced"};
 };
 
 class SpriteRenderer : public Renderer, public Tintable {
@@ -35,6 +41,7 @@ public:
     void SetTint(const Color& c) override { color = c; }
     MaskInteraction maskInteraction = MaskInteraction::None;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+    float sliceBorder = 0.25f;  // Sliced only, 0..0.5
 
     void UpdateBounds() override;
 
@@ -45,6 +52,7 @@ private:
     SpriteRef sprite_;
     bool flipX_ = false;
     bool flipY_ = false;
+    void SubmitSliced(SpriteBatch& batch, const DrawState& st, const Affine2& xf);
     Rect local_{}, uv_{};
 };
 

@@ -68,6 +68,7 @@ void RegisterTemplates() {
                         Json::parse(R"({"name":"Grumbler","components":[{"type":"LvGrumbler"}]})"));
     Templates::Register("StartPosition", Json::parse(R"({"name":"Start"})"));
     Templates::Register("EndPoint", Json::parse(R"({"name":"End"})"));
+    Templates::Register("beyond", Json::parse(R"({"name":"Beyond","tag":"Beyond"})"));
     // Shapes: the crate and the slab bring their own colliders, the others get one from the map.
     Templates::Register("Crate", Json::parse(R"({"name":"Crate",
         "components":[{"type":"BoxCollider2D","size":[9,9],"offset":[4,4]}]})"));
@@ -417,6 +418,62 @@ TEST_F(LevelFixture, CheckerReportsEachProblemOnOneLine) {
     EXPECT_TRUE(clean.CheckFile(kFixtures / "checker/good.tmj"));
     EXPECT_EQ(clean.Summary(), "1 level checked, all good");
     fs::remove_all(dir2);
+}
+
+TEST_F(LevelFixture, CheckerWantsBeyondZonesUnderTheWholeLevel) {
+    // A 32-pixel-tile map with a floor at x 0..320 (bottom y 256), a start, a goal and the case's zones; the
+    // zones must lie below y 256 and reach two tiles (64 px) past both ends: x -64..384.
+    struct Case {
+        const char* what;
+        std::string zones;  // Tiled objects, JSON
+        std::vector<std::string> problems;
+    };
+    auto zone = [](int id, float x, float y, float w, float h, float rot = 0) {
+        return ",{\"id\":" + std::to_string(id) + ",\"type\":\"beyond\",\"x\":" + std::to_string(x) +
+               ",\"y\":" + std::to_string(y) + ",\"width\":" + std::to_string(w) +
+               ",\"height\":" + std::to_string(h) + ",\"rotation\":" + std::to_string(rot) + "}";
+    };
+    const std::vector<Case> cases = {
+        {"one zone under everything", zone(10, -100, 300, 600, 64), {}},
+        {"two zones that meet", zone(10, -64, 300, 200, 64) + zone(11, 136, 280, 248, 64), {}},
+        {"none", "", {"m.tmj: no Beyond zone (an object of class beyond)"}},
+        {"one short at the right",
+         zone(10, -64, 300, 400, 64),
+         {"m.tmj: the Beyond zones leave x 336..384 open under the level (below y 256, 2 tiles past both "
+          "ends; "
+          "map pixels)"}},
+        {"a hole between two and one too high",
+         zone(10, -64, 300, 164, 64) + zone(11, 200, 300, 200, 64) + zone(12, 100, 200, 100, 40),
+         {"m.tmj: the Beyond zones leave x 100..200 open under the level (below y 256, 2 tiles past both "
+          "ends; "
+          "map pixels)"}},
+        {"a zone beside the level only",
+         zone(10, 400, 0, 64, 256),
+         {"m.tmj: the Beyond zones leave x -64..384 open under the level (below y 256, 2 tiles past both "
+          "ends; "
+          "map pixels)"}},
+        // Turned a quarter clockwise about its corner, a tall zone lies flat to the left of that corner.
+        {"a turned zone", zone(10, 384, 300, 64, 448, 90), {}},
+    };
+    fs::path dir = fs::temp_directory_path() / ("glorbit_beyond_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "m.tmj") << R"({"type":"map","orientation":"orthogonal","width":10,"height":8,
+            "tilewidth":32,"tileheight":32,"layers":[{"type":"objectgroup","name":"o","objects":[
+            {"id":1,"type":"Ramp","x":0,"y":224,"width":320,"height":32},
+            {"id":2,"type":"StartPosition","point":true,"x":40,"y":200},
+            {"id":3,"type":"EndPoint","point":true,"x":280,"y":200})"
+                                     << c.zones << "]}]}";
+        LevelChecker checker(
+            {{"start position", {"StartPosition"}}, {"end point", {"EndPoint"}}, {"Beyond zone", {"beyond"}}},
+            LevelCatchZones{"Beyond zones", {"beyond"}, 2});
+        checker.CheckFile(dir / "m.tmj");
+        std::vector<std::string> want;
+        for (const auto& p : c.problems) want.push_back((dir / p).string());
+        EXPECT_EQ(checker.problems(), want);
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(LevelFixture, ShapesScaleTheWholeInstanceWhenTheTemplateSaysSo) {

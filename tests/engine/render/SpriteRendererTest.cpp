@@ -182,6 +182,62 @@ TEST_F(SpriteRendererTest, ProjectionOverrideFlipMirrorsTheImageAndTheConversion
     EXPECT_TRUE(Near(f.At(50, 150), kRed));
 }
 
+TEST_F(SpriteRendererTest, SlicedSpriteKeepsItsBorderThicknessWhenScaled) {
+    // A 16-pixel image with a 4-pixel red frame round a blue middle, drawn 20 units wide (the frame: 5
+    // units), on an object scaled 8 x 2 at (100, 100): 160 x 40, over x 20..180, y 80..120. The frame on the
+    // bottom half is green, so that a row read upside down shows.
+    std::vector<uint8_t> px(16 * 16 * 4, 255);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &px[(y * 16 + x) * 4];
+            const bool frame = x < 4 || x >= 12 || y < 4 || y >= 12;
+            const bool bottom = y >= 12;  // rows count from the top of the image
+            p[0] = frame && !bottom ? 255 : 0;
+            p[1] = frame && bottom ? 255 : 0;
+            p[2] = frame ? 0 : 255;
+        }
+    auto tex = Texture::FromPixels(16, 16, px.data());
+    textures.push_back(tex);
+    Object* o = world->CreateObject("wall");
+    o->transform().SetPosition(Vec2(100, 100));
+    o->transform().SetLocalScale(Vec3(8, 2, 1));
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = SpriteRef(Sprite::FromTexture("framed", tex, 16.0f / 20.0f));
+
+    struct Probe {
+        int x, y;
+        Rgba simple, sliced;
+    };
+    const Probe probes[] = {
+        {22, 100, kRed, kRed},      // inside 5 units of the left edge: frame either way
+        {35, 100, kRed, kBlue},     // stretched, the frame is 40 wide; sliced, still 5
+        {100, 100, kBlue, kBlue},   // the middle
+        {100, 117, kRed, kRed},     // top frame
+        {100, 112, kRed, kBlue},    // stretched, the top frame is 10 high
+        {100, 82, kGreen, kGreen},  // the bottom frame stays at the bottom
+        {178, 100, kRed, kRed},    {165, 100, kRed, kBlue},
+    };
+    for (SpriteDrawMode mode : {SpriteDrawMode::Simple, SpriteDrawMode::Sliced}) {
+        sr->drawMode = mode;
+        rtest::Frame f = RenderFrame();
+        for (const Probe& p : probes) {
+            const Rgba want = mode == SpriteDrawMode::Sliced ? p.sliced : p.simple;
+            EXPECT_TRUE(Near(f.At(p.x, p.y), want)) << (mode == SpriteDrawMode::Sliced ? "sliced" : "simple")
+                                                    << " at " << p.x << "," << p.y << ": " << f.At(p.x, p.y);
+        }
+        EXPECT_TRUE(Near(f.At(10, 100), kWhite)) << f.At(10, 100);  // nothing drawn past the edge
+    }
+
+    // Squeezed to 6 units wide (less than two borders), the two side borders share the width and meet in the
+    // middle: red on both sides, no blue column.
+    o->transform().SetLocalScale(Vec3(0.3f, 2, 1));
+    sr->drawMode = SpriteDrawMode::Sliced;
+    rtest::Frame f = RenderFrame();
+    EXPECT_TRUE(Near(f.At(98, 100), kRed)) << f.At(98, 100);
+    EXPECT_TRUE(Near(f.At(102, 100), kRed)) << f.At(102, 100);
+    EXPECT_TRUE(Near(f.At(105, 100), kWhite)) << f.At(105, 100);
+}
+
 TEST_F(SpriteRendererTest, OffscreenRenderersAreCulledAndManySplashesBatch) {
     // 200 splashes under 4 masks, plus 50 far away.
     std::vector<SpriteMask*> masks;
