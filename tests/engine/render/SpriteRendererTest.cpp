@@ -202,7 +202,7 @@ TEST_F(SpriteRendererTest, SlicedSpriteKeepsItsBorderThicknessWhenScaled) {
     o->transform().SetPosition(Vec2(100, 100));
     o->transform().SetLocalScale(Vec3(8, 2, 1));
     auto* sr = o->AddComponent<SpriteRenderer>();
-    sr->sprite = SpriteRef(Sprite::FromTexture("framed", tex, 16.0f / 20.0f));
+    sr->SetSprite(SpriteRef(Sprite::FromTexture("framed", tex, 16.0f / 20.0f)));
 
     struct Probe {
         int x, y;
