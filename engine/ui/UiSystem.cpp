@@ -282,7 +282,9 @@ void UiSystem::ProcessPointer(int id, Vec2 pos, PointerPhase phase) {
     }
 }
 
-Button* UiSystem::Focused() const { return focused_.get(); }
+Button* UiSystem::Focused() const {
+    return focused_.get();
+}
 
 void UiSystem::Navigate(const InputState& input) {
     const bool up = input.KeyPressed(InputKey::Up), down = input.KeyPressed(InputKey::Down),
