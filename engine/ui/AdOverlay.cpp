@@ -22,16 +22,6 @@ constexpr int kCardOrder = 30001;
 // A phone is this many density-independent pixels across.
 constexpr float kScreenWidthDp = 360.0f;
 
-RectTransform* Place(Object& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
-    auto* rt = o.AddComponent<RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = {0.5f, 0.5f};
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
-}
-
 Object* RootCanvas(World& w, const char* name, int order) {
     Object* o = w.CreateObject(name);
     w.DontDestroyOnLoad(o);
@@ -44,7 +34,7 @@ Object* RootCanvas(World& w, const char* name, int order) {
 Text* Label(World& w, Object* parent, const char* name, const std::string& text, int size, Vec2 anchor,
             Vec2 pos, Vec2 box) {
     Object* o = w.CreateObject(name, parent);
-    Place(*o, anchor, anchor, pos, box);
+    RectTransform::AddTo(*o, anchor, anchor, pos, box);
     auto* t = o->AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
@@ -83,7 +73,7 @@ void AdOverlay::BuildCard() {
     card_ = root->ref();
     // The dark card covers the whole screen and takes every pointer.
     Object* back = w.CreateObject("ad_card", root);
-    Place(*back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    RectTransform::AddTo(*back, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* img = back->AddComponent<Image>();
     img->color = Color(0.08f, 0.08f, 0.1f, 1);
     const float s = static_cast<float>(Screen::width()) / kScreenWidthDp;
@@ -95,7 +85,7 @@ void AdOverlay::BuildCard() {
             ->ref<Text>();
     // The close button: top right, as ad networks place it.
     Object* close = w.CreateObject(kCloseButtonName, back);
-    Place(*close, {1, 1}, {1, 1}, {-40 * s, -40 * s}, {56 * s, 56 * s});
+    RectTransform::AddTo(*close, {1, 1}, {1, 1}, {-40 * s, -40 * s}, {56 * s, 56 * s});
     auto* closeImg = close->AddComponent<Image>();
     closeImg->color = Color(0.85f, 0.85f, 0.88f, 1);
     auto* button = close->AddComponent<Button>();
@@ -113,7 +103,7 @@ void AdOverlay::BuildBanner() {
     banner_ = root->ref();
     Object* strip = w.CreateObject("ad_banner_strip", root);
     // Sized in Sync: the screen may change.
-    strip_ = Place(*strip, {0, 0}, {1, 0}, {0, 0}, {0, 0})->ref<RectTransform>();
+    strip_ = RectTransform::AddTo(*strip, {0, 0}, {1, 0}, {0, 0}, {0, 0})->ref<RectTransform>();
     auto* img = strip->AddComponent<Image>();
     img->color = Color(0.93f, 0.93f, 0.9f, 1);
     Label(w, strip, "ad_banner_label", "Test banner", 24, {0.5f, 0.5f}, {0, 0}, {400, 40})->color =

@@ -19,16 +19,6 @@ namespace {
 constexpr int kOrder = 29000;
 constexpr float kScreenWidthDp = 360.0f;
 
-RectTransform* Place(Object& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
-    auto* rt = o.AddComponent<RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = {0.5f, 0.5f};
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
-}
-
 std::string Pretty(std::string key) {
     for (const char* prefix : {"achievement_", "leaderboard_"})
         if (key.rfind(prefix, 0) == 0) key = key.substr(std::char_traits<char>::length(prefix));
@@ -88,14 +78,14 @@ void GameServicesOverlay::Build() {
     root_ = root->ref();
     const float s = static_cast<float>(std::max(Screen::width(), 1)) / kScreenWidthDp;
     Object* shade = w.CreateObject("services_shade", root);
-    Place(*shade, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    RectTransform::AddTo(*shade, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     shade->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
     Object* panel = w.CreateObject("services_panel", shade);
-    Place(*panel, {0.08f, 0.15f}, {0.92f, 0.85f}, {0, 0}, {0, 0});
+    RectTransform::AddTo(*panel, {0.08f, 0.15f}, {0.92f, 0.85f}, {0, 0}, {0, 0});
     panel->AddComponent<Image>()->color = Color(0.96f, 0.96f, 0.98f, 1);
     auto label = [&](const char* name, Vec2 aMin, Vec2 aMax, Vec2 pos, Vec2 size, int fontSize) {
         Object* o = w.CreateObject(name, panel);
-        Place(*o, aMin, aMax, pos, size);
+        RectTransform::AddTo(*o, aMin, aMax, pos, size);
         auto* t = o->AddComponent<Text>();
         t->fontSize = fontSize;
         t->color = Color(0.12f, 0.12f, 0.16f, 1);
@@ -109,12 +99,12 @@ void GameServicesOverlay::Build() {
             ->ref<Text>();
     body_->alignment = TextAnchor::UpperLeft;
     Object* close = w.CreateObject(kCloseButtonName, panel);
-    Place(*close, {0.5f, 0}, {0.5f, 0}, {0, 36 * s}, {140 * s, 44 * s});
+    RectTransform::AddTo(*close, {0.5f, 0}, {0.5f, 0}, {0, 36 * s}, {140 * s, 44 * s});
     close->AddComponent<Image>()->color = Color(0.25f, 0.5f, 0.95f, 1);
     GameServicesStore* store = &store_;
     close->AddComponent<Button>()->AddListener([store] { store->CloseScreen(); });
     Object* closeText = w.CreateObject("services_close_label", close);
-    Place(*closeText, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    RectTransform::AddTo(*closeText, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = closeText->AddComponent<Text>();
     t->text = "Close";
     t->fontSize = static_cast<int>(20 * s);

@@ -172,4 +172,15 @@ Rect RectTransform::screenRect() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+RectTransform* RectTransform::AddTo(Object& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosition,
+                                    Vec2 sizeDelta) {
+    auto* rt = o.AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = {0.5f, 0.5f};
+    rt->anchoredPosition = anchoredPosition;
+    rt->sizeDelta = sizeDelta;
+    return rt;
+}
+
 }  // namespace eng

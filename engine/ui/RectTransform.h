@@ -31,6 +31,10 @@ public:
     void Awake() override;
 
     // The rectangle in its own space, relative to the pivot (x, y: lower-left corner), in canvas units.
+    // Gives `o` a rectangle (pivot at its centre), for UI built in code.
+    static RectTransform* AddTo(Object& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosition,
+                                Vec2 sizeDelta);
+
     Rect rect() const;
     Vec2 size() const;
     void SetAnchors(Vec2 min, Vec2 max) {
