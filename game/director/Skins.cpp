@@ -5,7 +5,7 @@
 #include "game/persistence/GD.h"
 #include "game/services/SDKs.h"
 
-REGISTER_COMPONENT(Skins, FIELD(skins))
+REGISTER_COMPONENT(Skins, FIELD(skins), FIELD(pictures))
 
 void Skins::Awake() {
     if (!instance) instance = ref<Skins>();
@@ -33,6 +33,11 @@ void Skins::index_current_skin(int value) {
 eng::TemplateRef Skins::GetPrefabSkin(int index) const {
     if (index < 0 || index >= num_skins()) return {};
     return skins[static_cast<size_t>(index)];
+}
+
+std::string Skins::PictureOf(int index) const {
+    if (index < 0 || index >= static_cast<int>(pictures.size())) return {};
+    return pictures[static_cast<size_t>(index)];
 }
 
 bool Skins::IsOpened(int index) const {

@@ -1,4 +1,5 @@
 #include "game/screens/Shop.h"
+#include "game/screens/SkinPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,18 @@ TEST_F(ShopTest, TheBlobWearsTheChosenSkin) {
     auto* sprite = bubl->bubl_visible->GetComponent<eng::SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->sprite().name(), "skin_ghost_body");
+}
+
+TEST_F(ShopTest, TheMenuBlobWearsTheChosenSkinToo) {
+    ToShop(0);
+    Skins::Instance()->index_current_skin(3);
+    world->LoadScene("ui_start");
+    Run(0.05);
+    auto* picture = world->FindObjectOfType<SkinPicture>();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->body);
+    EXPECT_EQ(picture->body->sprite, "skin_drop_body");
+    EXPECT_EQ(Skins::Instance()->PictureOf(99), "");
 }
 
 }  // namespace
