@@ -15,6 +15,8 @@ public:
     virtual void TakenStarForSession(const std::string& code_star) = 0;
     // The blob left the playing field (a "Beyond" zone): the session cannot go on.
     virtual void BublLeftField() = 0;
+    // The level is won and its end is on the way: leaving now would throw the win away.
+    virtual bool WinPending() const { return false; }
 
     static SessionEvents* Current() { return current_.get(); }
 

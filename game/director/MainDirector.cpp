@@ -10,6 +10,7 @@
 #include "engine/platform/Trace.h"
 #include "game/audio/SoundsDirector.h"
 #include "game/core/DobComponentExtension.h"
+#include "game/core/SessionEvents.h"
 #include "game/director/Skins.h"
 #include "game/levels/LevelContainer.h"
 #include "game/paint/ColorThemesManager.h"
@@ -146,9 +147,12 @@ void MainDirector::AddGameEvent(GameEvent gameEvent) {
         case GameEvent::REQ_BACK:
             if (currentWindow == WindowID::UI_MENU_START)
                 Quit();
-            else if (currentWindow == WindowID::GAME)
+            else if (currentWindow == WindowID::GAME) {
+                // The back key in the moments after the goal would throw the win away.
+                if (SessionEvents* session = SessionEvents::Current(); session && session->WinPending())
+                    break;
                 SetWindow(WindowID::UI_MENU_LEVELS);
-            else
+            } else
                 SetWindow(WindowID::UI_MENU_START);
             break;
         case GameEvent::REQ_OPEN_MENU_LEVEL:

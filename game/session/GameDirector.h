@@ -81,6 +81,7 @@ public:
     float loadScreenAlpha() const { return load_alpha_; }
     bool endScheduled() const { return end_scheduled_; }
     bool sessionEnded() const { return ended_; }
+    bool WinPending() const override { return end_scheduled_ && !level_failed && !ended_; }
     const WorldFlip& worldFlip() const { return flip_; }
     bool continueOffered() const { return offer_open_; }
 

@@ -203,6 +203,19 @@ TEST_F(UIGameTest, TheSessionEnds1Point5SecondsAfterAnEventInsideAFrameAndCannot
     }
 }
 
+TEST_F(UIGameTest, TheBackKeyAfterTheGoalCannotThrowTheWinAway) {
+    GameDirector* gd = StartLevel("level_5");
+    MainDirector::Instance()->SetWindow(WindowID::GAME);
+    world->ApplyPendingScene();
+    gd = StartLevel("level_5");
+    gd->AddGameSessionEvent(GameSessionEvent::BUBL_GET_END_POINT);
+    ASSERT_TRUE(gd->WinPending());
+    MainDirector::Instance()->AddGameEvent(GameEvent::REQ_BACK);
+    EXPECT_EQ(MainDirector::Instance()->CurrentWindow(), WindowID::GAME);
+    Run(1.6);
+    EXPECT_EQ(scenes.back(), "level_6") << "the win went through";
+}
+
 TEST_F(UIGameTest, TheContinueCountdownRunsItsSecondsToTheFrameFromADeathInsideAFrame) {
     GameDirector* gd = StartOfferingLevel();
     auto* sender = gd->gameObject().AddComponent<SendInFrame>();
