@@ -2,11 +2,11 @@
 
 #define CURL_DISABLE_TYPECHECK  // the calls go through pointers looked up at run time
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <exception>
 #include <string>
-#include <type_traits>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace eng {
 
@@ -54,29 +54,17 @@ struct CurlApi {
 const CurlApi& Curl() {
     static const CurlApi api = [] {
         CurlApi a;
-        void* lib = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            const char* why = dlerror();
-            a.error = std::string("HTTP is not available: ") + (why ? why : "libcurl not found");
-            return a;
-        }
-        auto get = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn && a.error.empty())
-                a.error = std::string("HTTP is not available: libcurl has no ") + name;
-        };
-        get(a.global_init, "curl_global_init");
-        get(a.easy_init, "curl_easy_init");
-        get(a.easy_setopt, "curl_easy_setopt");
-        get(a.easy_perform, "curl_easy_perform");
-        get(a.easy_getinfo, "curl_easy_getinfo");
-        get(a.easy_cleanup, "curl_easy_cleanup");
-        get(a.easy_strerror, "curl_easy_strerror");
-        if (a.error.empty() && a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            a.error = "HTTP is not available: libcurl did not start";
-        return a;  // the library stays open for the process
+        SharedLibrary lib = SharedLibrary::Open({"libcurl.so.4", "libcurl.so"}, "libcurl");
+        lib.Get(a.global_init, "curl_global_init");
+        lib.Get(a.easy_init, "curl_easy_init");
+        lib.Get(a.easy_setopt, "curl_easy_setopt");
+        lib.Get(a.easy_perform, "curl_easy_perform");
+        lib.Get(a.easy_getinfo, "curl_easy_getinfo");
+        lib.Get(a.easy_cleanup, "curl_easy_cleanup");
+        lib.Get(a.easy_strerror, "curl_easy_strerror");
+        if (lib.ok() && a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) lib.Fail("libcurl did not start");
+        if (!lib.ok()) a.error = "HTTP is not available: " + lib.error();
+        return a;
     }();
     return api;
 }

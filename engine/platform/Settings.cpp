@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 
-#include "engine/core/Log.h"
 #include "engine/core/JsonReader.h"
+#include "engine/core/Log.h"
 #include "engine/platform/FileText.h"
 
 namespace eng {
@@ -81,6 +81,12 @@ const nlohmann::json* Settings::Find(std::string_view key) const {
         if (dot == std::string_view::npos) return node->is_null() ? nullptr : node;
         key.remove_prefix(dot + 1);
     }
+}
+
+nlohmann::json Settings::GetJson(std::string_view key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const nlohmann::json* v = Find(key);
+    return v ? *v : nlohmann::json();
 }
 
 bool Settings::Has(std::string_view key) const {

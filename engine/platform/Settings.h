@@ -32,6 +32,8 @@ public:
     bool GetBool(std::string_view key, bool def = false) const;
     double GetDouble(std::string_view key, double def = 0.0) const;
     int64_t GetInt(std::string_view key, int64_t def = 0) const;
+    // A copy of the value at `key` (null when absent), for a group read whole.
+    nlohmann::json GetJson(std::string_view key) const;
 
 private:
     // The value at a dotted path, or null when absent. Caller holds the lock.

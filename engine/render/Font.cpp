@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 
 #include <cstring>
 #include <filesystem>
-#include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace eng {
 namespace {
@@ -31,28 +30,18 @@ struct TtfApi {
 const TtfApi& Ttf() {
     static const TtfApi api = [] {
         TtfApi a;
-        void* lib = nullptr;
-        for (const char* name : {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            const char* why = dlerror();
-            a.error = why ? why : "libSDL2_ttf not found";
-            return a;
-        }
-        auto get = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn && a.error.empty()) a.error = std::string("SDL_ttf has no ") + name;
-        };
-        get(a.WasInit, "TTF_WasInit");
-        get(a.Init, "TTF_Init");
-        get(a.OpenFont, "TTF_OpenFont");
-        get(a.CloseFont, "TTF_CloseFont");
-        get(a.FontLineSkip, "TTF_FontLineSkip");
-        get(a.FontHeight, "TTF_FontHeight");
-        get(a.SizeUTF8, "TTF_SizeUTF8");
-        get(a.SetFontOutline, "TTF_SetFontOutline");
-        get(a.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
-        return a;  // the library stays open for the process
+        SharedLibrary lib = SharedLibrary::Open({"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"}, "SDL_ttf");
+        lib.Get(a.WasInit, "TTF_WasInit");
+        lib.Get(a.Init, "TTF_Init");
+        lib.Get(a.OpenFont, "TTF_OpenFont");
+        lib.Get(a.CloseFont, "TTF_CloseFont");
+        lib.Get(a.FontLineSkip, "TTF_FontLineSkip");
+        lib.Get(a.FontHeight, "TTF_FontHeight");
+        lib.Get(a.SizeUTF8, "TTF_SizeUTF8");
+        lib.Get(a.SetFontOutline, "TTF_SetFontOutline");
+        lib.Get(a.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
+        a.error = lib.error();
+        return a;
     }();
     return api;
 }

@@ -4,7 +4,6 @@
 #include <stb_image_write.h>
 
 #include <climits>
-#include <system_error>
 
 namespace eng {
 
@@ -37,20 +36,18 @@ std::optional<std::pair<int, int>> ImageFile::SizeOf(const std::filesystem::path
     return std::pair{w, h};
 }
 
-bool ImageFile::WritePng(const std::filesystem::path& file, const ImagePixels& image) {
+std::optional<std::string> ImageFile::EncodePng(const ImagePixels& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
-        return false;
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    if (!stbi_write_png(tmp.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4))
-        return false;
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (!ec) return true;
-    std::filesystem::remove(tmp, ec);
-    return false;
+        return std::nullopt;
+    std::string out;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &out, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4))
+        return std::nullopt;
+    return out;
 }
 
 }  // namespace eng

@@ -1,7 +1,6 @@
 #pragma once
 // Pictures that come from outside (downloads): decoded only after their size is read from the header, so a
-// small file that claims a huge picture is refused before any pixel is allocated; written back as PNG
-// through a temporary file and a rename.
+// small file that claims a huge picture is refused before any pixel is allocated; encoded back as PNG.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,7 +23,8 @@ public:
                                              std::string* why = nullptr);
     // Width and height from a file's header, without decoding it.
     static std::optional<std::pair<int, int>> SizeOf(const std::filesystem::path& file);
-    static bool WritePng(const std::filesystem::path& file, const ImagePixels& image);
+    // The picture as PNG bytes; none for an empty or malformed one.
+    static std::optional<std::string> EncodePng(const ImagePixels& image);
 };
 
 }  // namespace eng

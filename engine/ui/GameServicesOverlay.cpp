@@ -38,17 +38,12 @@ bool GameServicesOverlay::Shown() const {
 }
 
 std::string GameServicesOverlay::NameOf(const std::string& id) {
-    auto& s = Settings::Instance();
+    // The publisher settings map the services' names to their ids, per platform.
     for (const char* platform : {"android", "ios"}) {
-        std::string base = std::string("game_services.") + platform;
-        // The ids live in a flat object of names; look them up by the names the services use.
-        for (const char* key :
-             {"leaderboard_score", "achievement_4_levels_completed", "achievement_8_levels_completed",
-              "achievement_16_levels_completed", "achievement_20_levels_completed", "achievement_master_i",
-              "achievement_master_ii", "achievement_master_iii", "achievement_god",
-              "achievement_chapter_1_completed", "achievement_chapter_2_completed",
-              "achievement_chapter_3_completed", "achievement_mastering_portals"})
-            if (s.GetString(base + "." + key) == id) return Pretty(key);
+        nlohmann::json ids = Settings::Instance().GetJson(std::string("game_services.") + platform);
+        if (!ids.is_object()) continue;
+        for (const auto& [name, value] : ids.items())
+            if (value.is_string() && value.get<std::string>() == id) return Pretty(name);
     }
     return id;
 }
@@ -117,7 +112,17 @@ void GameServicesOverlay::Sync() {
     Object* r = root_.get();
     if (!r) return;
     if (r->activeSelf() != open) r->SetActive(open);
-    if (!open) return;
+    if (!open) {
+        listed_ = false;
+        return;
+    }
+    // Listed once per opening: nothing reports scores while the services' screen is up.
+    const auto screen = store_.OpenScreen();
+    const std::string board = store_.OpenBoard();
+    if (listed_ && static_cast<int>(screen) == listedScreen_ && board == listedBoard_) return;
+    listed_ = true;
+    listedScreen_ = static_cast<int>(screen);
+    listedBoard_ = board;
     listing_ = MakeListing();
     if (Text* t = title_.get())
         t->text =

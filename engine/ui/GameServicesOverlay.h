@@ -39,6 +39,9 @@ private:
     Ref<Object> root_;
     Ref<Text> title_, body_;
     std::string listing_;
+    bool listed_ = false;
+    int listedScreen_ = 0;
+    std::string listedBoard_;
 };
 
 }  // namespace eng

@@ -88,13 +88,15 @@ void LevelContainer::SetNextLevel() {
     GD::Instance().id_current_level = id;
 }
 
-void LevelContainer::SkipLastOpenedLevel() {
+std::optional<std::string> LevelContainer::FirstLockedLevel() const {
     for (const auto& ch : chapters)
         for (const auto& id : ch.levels)
-            if (!IsLevelOpened(id)) {
-                OpenLevel(id);
-                return;
-            }
+            if (!IsLevelOpened(id)) return id;
+    return std::nullopt;
+}
+
+void LevelContainer::SkipLastOpenedLevel() {
+    if (auto id = FirstLockedLevel()) OpenLevel(*id);
 }
 
 int32_t LevelContainer::GetOrderNumberLevel(const std::string& id_level) const {

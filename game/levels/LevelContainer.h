@@ -2,6 +2,7 @@
 // The level catalogue: chapters of level ids (a level id is also its scene's name), the current level and
 // the opened levels (both in the save data), and moving the player forward.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     void OpenSubLevels();
     void SetNextLevel();
     void SkipLastOpenedLevel();
+    // The first level in play order that is not open yet, or none when every level is.
+    std::optional<std::string> FirstLockedLevel() const;
     int32_t GetOrderNumberLevel(const std::string& id_level) const;
     int32_t GetOrderNumberLevelCurrent() const;
     int32_t GetNumberLevel(const std::string& id_level) const;

@@ -191,7 +191,9 @@ void MyAds::OnImage(const std::string& id, const eng::HttpResult& r) {
         return;
     }
     checkFirstOpening();
-    if (!eng::ImageFile::WritePng(fullPathToImage(id), *image)) {
+    // Through the data folder's atomic write: a crash never leaves half a picture that reads as loaded.
+    auto png = eng::ImageFile::EncodePng(*image);
+    if (!png || !eng::DataFolder::WriteText(std::string(NAME_FOLDER) + "/" + id + ".png", *png)) {
         eng::Log::Warning("house ads: cannot write the picture of \"" + id + "\"");
         return;
     }

@@ -40,11 +40,7 @@ LevelContainer* SkipLevelButton::Levels() const {
 
 bool SkipLevelButton::AnyLevelLocked() const {
     LevelContainer* lc = Levels();
-    if (!lc) return false;
-    for (const auto& ch : lc->chapters)
-        for (const auto& id : ch.levels)
-            if (!lc->IsLevelOpened(id)) return true;
-    return false;
+    return lc && lc->FirstLockedLevel().has_value();
 }
 
 void SkipLevelButton::Start() {

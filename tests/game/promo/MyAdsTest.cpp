@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 
 #include "engine/platform/Url.h"
@@ -17,12 +16,9 @@ namespace {
 
 std::string PngBytes(int w, int h) {
     eng::ImagePixels px{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 200)};
-    auto file = std::filesystem::temp_directory_path() / ("glorbit-png-" + std::to_string(getpid()) + ".png");
-    EXPECT_TRUE(eng::ImageFile::WritePng(file, px));
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(file);
-    return bytes;
+    auto png = eng::ImageFile::EncodePng(px);
+    EXPECT_TRUE(png);
+    return png.value_or("");
 }
 
 // A PNG signature and header that claim a picture far larger than the file.

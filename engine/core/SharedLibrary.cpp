@@ -1,0 +1,21 @@
+#include "engine/core/SharedLibrary.h"
+
+#include <dlfcn.h>
+
+namespace eng {
+
+SharedLibrary SharedLibrary::Open(std::initializer_list<const char*> names, const std::string& what) {
+    SharedLibrary lib;
+    lib.what_ = what;
+    for (const char* name : names)
+        if ((lib.handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL))) return lib;
+    const char* why = dlerror();
+    lib.error_ = why ? why : what + " not found";
+    return lib;
+}
+
+void* SharedLibrary::Symbol(const char* name) const {
+    return handle_ ? dlsym(handle_, name) : nullptr;
+}
+
+}  // namespace eng
