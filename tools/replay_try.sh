@@ -11,7 +11,7 @@ usage() { sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 [[ $# -ge 2 ]] || usage
 level="$1" input="$2"
 shift 2
-bin="$root/build/release/glorbit" seconds=40 record=""
+bin="$root/build/release/glorbit" seconds=70 record=""
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --record) record="$2"; shift 2 ;;

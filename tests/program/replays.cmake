@@ -11,7 +11,7 @@ foreach(replay ${replays})
   file(REMOVE_RECURSE ${dir})
   file(MAKE_DIRECTORY ${dir})
   execute_process(COMMAND ${GLORBIT} --headless --data-dir ${dir}/data --trace ${dir}/trace.jsonl
-                          --scene ${level} --input ${replay} --seconds 40 --seed 1
+                          --scene ${level} --input ${replay} --seconds 70 --seed 1
                   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   if(NOT rc EQUAL 0)
     list(APPEND failed "${level}: glorbit exited with ${rc}")
