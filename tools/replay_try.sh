@@ -4,10 +4,11 @@
 # Usage: tools/replay_try.sh LEVEL INPUT [--record FILE] [--seconds S] [--bin GLORBIT]
 #   INPUT is an input-script file, or steps in one string, played one after the other from t = 0:
 #     "W1.8 R1.3 L0.2 W3 R4"   W = wait, R / L = hold right / left, each for that many seconds
+#     "W1.5 Pbtn_lesson_close"  P = press the named button (takes 0.1 s)
 # Exit status 0 when the level is won, 1 when not, 2 on bad use. --record writes the replay to keep.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 [[ $# -ge 2 ]] || usage
 level="$1" input="$2"
 shift 2
@@ -33,8 +34,11 @@ if [[ ! -f "$input" ]]; then
       for (i = 1; i <= n; i++) {
         if (s[i] == "") continue
         k = substr(s[i], 1, 1); d = substr(s[i], 2)
+        if (k == "P" && d != "") {
+          out = out (out == "" ? "" : ",\n") sprintf(" {\"t\": %.4f, \"press\": \"%s\"}", t, d)
+          t += 0.1; continue }
         if (d !~ /^[0-9]*\.?[0-9]+$/ || (k != "W" && k != "R" && k != "L")) {
-          print "bad step \"" s[i] "\" (W, R or L and seconds, e.g. R1.5)" > "/dev/stderr"; exit 1 }
+          print "bad step \"" s[i] "\" (W, R or L and seconds, e.g. R1.5, or P and a button name)" > "/dev/stderr"; exit 1 }
         if (k != "W") out = out (out == "" ? "" : ",\n") sprintf(" {\"t\": %.4f, \"key\": \"%s\", \"hold\": %.4f}", \
                                  t, k == "R" ? "right" : "left", d)
         t += d
