@@ -1,0 +1,38 @@
+# No shipped level is won by holding one side: each level with a replay is played headless for 65 s of one key
+# held (after closing its lesson, if it has one), and the blob must not reach the end point in that first
+# attempt (it ends at the first game event: won, failed or left).
+# -DSIDE=right|left
+file(GLOB replays ${ASSETS}/replays/*.json)
+if(NOT replays)
+  message(FATAL_ERROR "no replays in ${ASSETS}/replays")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+# A press of a button nothing carries only logs a line, so one script serves levels with and without a lesson.
+file(WRITE ${WORK}/hold.json "[{\"t\": 1.5, \"press\": \"btn_lesson_close\"}, {\"t\": 1.8, \"key\": \"${SIDE}\", \"hold\": 65}]")
+set(won "")
+foreach(replay ${replays})
+  get_filename_component(level ${replay} NAME_WE)
+  set(dir ${WORK}/${level})
+  execute_process(COMMAND ${GLORBIT} --headless --data-dir ${dir}/data --trace ${dir}/trace.jsonl
+                          --scene ${level} --input ${WORK}/hold.json --seconds 68 --seed 1
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${level}: glorbit exited with ${rc}")
+  endif()
+  file(READ ${dir}/trace.jsonl trace)
+  string(FIND "${trace}" "\"kind\":\"game_event\"" end_at)
+  if(NOT end_at EQUAL -1)
+    string(SUBSTRING "${trace}" 0 ${end_at} trace)
+  endif()
+  string(FIND "${trace}" "\"kind\":\"session_event\",\"name\":\"BUBL_GET_END_POINT\"" goal_at)
+  if(NOT goal_at EQUAL -1)
+    list(APPEND won "${level}")
+  endif()
+endforeach()
+if(won)
+  string(REPLACE ";" ", " won "${won}")
+  message(FATAL_ERROR "won by holding ${SIDE}: ${won}")
+endif()
+list(LENGTH replays n)
+message("holding ${SIDE} wins none of ${n} levels")
