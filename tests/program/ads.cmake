@@ -6,29 +6,12 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run_glorbit trace)
   file(REMOVE_RECURSE ${WORK}/data)
-  execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data --trace ${WORK}/${trace} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "glorbit ${ARGN} exited with ${rc}:\n${out}${err}")
-  endif()
-  file(READ ${WORK}/${trace} text)
-  set(trace_text "${text}" PARENT_SCOPE)
-endfunction()
-
-# Expects the regexes in this order in the text.
-function(expect_sequence text)
-  set(rest "${text}")
-  foreach(regex IN LISTS ARGN)
-    string(REGEX MATCH "${regex}" hit "${rest}")
-    if(NOT hit)
-      message(FATAL_ERROR "missing ${regex} (in order) in:\n${text}")
-    endif()
-    string(FIND "${rest}" "${hit}" at)
-    math(EXPR at "${at} + 1")
-    string(SUBSTRING "${rest}" ${at} -1 rest)
-  endforeach()
+  glorbit_run(${trace} ${WORK}/data ${ARGN})
+  pass_run_up()
 endfunction()
 
 function(ad t format action out)

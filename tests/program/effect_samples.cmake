@@ -3,32 +3,19 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-function(run_scene scene seconds)
-  execute_process(COMMAND ${GLORBIT} --headless --scene ${scene} --seconds ${seconds} --data-dir ${WORK}/data
-                          --trace ${WORK}/${scene}.jsonl
-                  RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "glorbit --scene ${scene} exited with ${rc}")
-  endif()
-  file(READ ${WORK}/${scene}.jsonl trace)
-  if(trace MATCHES "\"severity\":\"(error|warning)\"")
-    message(FATAL_ERROR "${scene} logged a problem:\n${trace}")
-  endif()
-  set(trace "${trace}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-function(expect_all scene)
-  foreach(expected ${ARGN})
-    string(FIND "${trace}" "${expected}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${scene}: trace lacks ${expected}:\n${trace}")
-    endif()
-  endforeach()
+function(run_scene scene seconds)
+  glorbit_run(${scene}.jsonl ${WORK}/data --scene ${scene} --seconds ${seconds})
+  if(trace_text MATCHES "\"severity\":\"(error|warning)\"")
+    message(FATAL_ERROR "${scene} logged a problem:\n${trace_text}")
+  endif()
+  set(trace "${trace_text}" PARENT_SCOPE)
 endfunction()
 
 # Two pieces of 10 and 6 stacked three times: 48 units down; the box is where the camera is.
 run_scene(sample_level_director 6.5)
-expect_all(sample_level_director
+expect_contains(sample_level_director "${trace}"
   "LevelDirector: 6 pieces stacked to y = -48.00"
   "sample: t=6.00 Main Camera at (0.00, -40.00)"
   "sample: t=6.00 box at (0.00, -40.00)")
@@ -52,7 +39,7 @@ endif()
 
 # Texts type themselves in once in view; the one below the view stays blank until the camera comes.
 run_scene(sample_game_text 6.5)
-expect_all(sample_game_text
+expect_contains(sample_game_text "${trace}"
   "t=2.00 title at (0.00, 5.00) text \\\"GLORBIT\\\""
   "t=1.60 ten at (0.00, 2.00) text \\\"paint wall\\\""
   "t=2.10 long at (0.00, -1.00) text \\\"forty characters: each one shows at once\\\""

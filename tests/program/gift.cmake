@@ -4,23 +4,14 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run_at offset trace script)
   file(WRITE ${WORK}/${trace}.settings.json "{\"clock\": {\"local_time\": \"2026-12-25T10:00:00\", \"offset_seconds\": ${offset}}}")
   file(WRITE ${WORK}/${trace}.input.json "${script}")
-  execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data --trace ${WORK}/${trace}
-                          --settings ${WORK}/${trace}.settings.json --input ${WORK}/${trace}.input.json --seconds 4
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "glorbit exited with ${rc}:\n${out}${err}")
-  endif()
-  file(READ ${WORK}/${trace} text)
-  set(trace_text "${text}" PARENT_SCOPE)
-endfunction()
-
-function(count_matches text regex out)
-  string(REGEX MATCHALL "${regex}" hits "${text}")
-  list(LENGTH hits n)
-  set(${out} ${n} PARENT_SCOPE)
+  glorbit_run(${trace} ${WORK}/data --settings ${WORK}/${trace}.settings.json --input ${WORK}/${trace}.input.json
+              --seconds 4)
+  pass_run_up()
 endfunction()
 
 set(star_sound "\"kind\":\"sound\",\"name\":\"star\"")

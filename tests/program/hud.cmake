@@ -9,6 +9,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 # run_glorbit(name script [save-json] ARGS...): a fresh data folder (with that save file when not empty).
 function(run_glorbit name script save)
   file(REMOVE_RECURSE ${WORK}/${name})
@@ -17,36 +19,15 @@ function(run_glorbit name script save)
     file(WRITE ${WORK}/${name}/GDB "${save}")
   endif()
   file(WRITE ${WORK}/${name}.input.json "${script}")
-  execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/${name} --trace ${WORK}/${name}.jsonl
-                          --input ${WORK}/${name}.input.json --seed 1 ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "glorbit ${ARGN} exited with ${rc}:\n${out}${err}")
+  glorbit_run(${name}.jsonl ${WORK}/${name} --input ${WORK}/${name}.input.json --seed 1 ${ARGN})
+  if(log_text MATCHES "no active UI element")
+    message(FATAL_ERROR "${name}: a press found nothing:\n${log_text}")
   endif()
-  if("${out}${err}" MATCHES "no active UI element")
-    message(FATAL_ERROR "${name}: a press found nothing:\n${out}${err}")
-  endif()
-  file(READ ${WORK}/${name}.jsonl text)
-  set(trace_text "${text}" PARENT_SCOPE)
-endfunction()
-
-# Expects the regexes in this order in the trace.
-function(expect_sequence name text)
-  set(rest "${text}")
-  foreach(regex IN LISTS ARGN)
-    string(REGEX MATCH "${regex}" hit "${rest}")
-    if(NOT hit)
-      message(FATAL_ERROR "${name}: missing ${regex} (in order) in:\n${text}")
-    endif()
-    string(FIND "${rest}" "${hit}" at)
-    math(EXPR at "${at} + 1")
-    string(SUBSTRING "${rest}" ${at} -1 rest)
-  endforeach()
+  pass_run_up()
 endfunction()
 
 function(expect_count name text regex count)
-  string(REGEX MATCHALL "${regex}" hits "${text}")
-  list(LENGTH hits n)
+  count_matches("${text}" "${regex}" n)
   if(NOT n EQUAL count)
     message(FATAL_ERROR "${name}: ${n} times ${regex}, expected ${count}:\n${text}")
   endif()
@@ -90,7 +71,7 @@ run_glorbit(menu [=[[{"t": 2, "press": "btn_play"}, {"t": 3, "press": "btn_level
   {"t": 7, "focus": false}, {"t": 7.5, "focus": true}, {"t": 8, "press": "btn_resume"},
   {"t": 8.5, "press": "btn_pause"}, {"t": 9, "press": "btn_repat"},
   {"t": 12, "press": "btn_pause"}, {"t": 12.5, "press": "btn_back"}]]=] "" --seconds 13.5)
-expect_sequence(menu "${trace_text}" "${scene}:\"level_1\"" ${paused} ${running} ${paused} ${running} ${paused}
+expect_in_order(menu "${trace_text}" "${scene}:\"level_1\"" ${paused} ${running} ${paused} ${running} ${paused}
                 "${event}:\"REQ_REPAET_GAME\"" "${scene}:\"level_1\"" ${paused} "${event}:\"REQ_BACK\""
                 "${scene}:\"ui_levels_menu\"")
 expect_count(menu "${trace_text}" "${event}:\"LEVEL_(COMPLETE|FAILED)\"" 0)
@@ -108,7 +89,7 @@ set(rewarded "\"kind\":\"ad\",\"format\":\"rewarded\",\"action\":\"rewarded\"")
 set(close "\"kind\":\"ad\",\"format\":\"rewarded\",\"action\":\"close\"")
 run_glorbit(continue [=[[{"t": 2, "key": "right", "hold": 1.5}, {"t": 4, "press": "btn_continue_game"},
   {"t": 9.5, "press": "btn_ad_close"}]]=] "${second_session}" ${fixtures} --scene hud_drill --seconds 14)
-expect_sequence(continue "${trace_text}" "${session}:\"BUBL_DIE\"" ${show} ${rewarded} "${session}:\"CONTINUE_GAME\"}"
+expect_in_order(continue "${trace_text}" "${session}:\"BUBL_DIE\"" ${show} ${rewarded} "${session}:\"CONTINUE_GAME\"}"
                 "\"message\":\"Start POSITION \\(3.0, 3.5\\)\"" ${close})
 expect_count(continue "${trace_text}" "${session}:\"CONTINUE_GAME\"" 1)
 expect_count(continue "${trace_text}" "${session}:\"GAME_END\"" 0)
@@ -117,7 +98,7 @@ expect_count(continue "${trace_text}" "${event}:\"LEVEL_FAILED\"" 0)
 # Closed before its reward: no continue, and the countdown, held while the video was open, runs out.
 run_glorbit(closed_early [=[[{"t": 2, "key": "right", "hold": 1.5}, {"t": 4, "press": "btn_continue_game"},
   {"t": 6, "press": "btn_ad_close"}]]=] "${second_session}" ${fixtures} --scene hud_drill --seconds 10)
-expect_sequence(closed_early "${trace_text}" "${session}:\"BUBL_DIE\"" ${show} ${close} "${session}:\"GAME_END\""
+expect_in_order(closed_early "${trace_text}" "${session}:\"BUBL_DIE\"" ${show} ${close} "${session}:\"GAME_END\""
                 "${event}:\"LEVEL_FAILED\"")
 expect_count(closed_early "${trace_text}" ${rewarded} 0)
 expect_count(closed_early "${trace_text}" "${session}:\"CONTINUE_GAME\"" 0)
@@ -125,11 +106,11 @@ expect_span(closed_early "${trace_text}" "${session}:\"BUBL_DIE\"" "${session}:\
 
 run_glorbit(countdown [=[[{"t": 2, "key": "right", "hold": 1.5}]]=] "${second_session}" ${fixtures}
             --scene hud_drill --seconds 8)
-expect_sequence(countdown "${trace_text}" "${session}:\"BUBL_DIE\"" "${session}:\"GAME_END\""
+expect_in_order(countdown "${trace_text}" "${session}:\"BUBL_DIE\"" "${session}:\"GAME_END\""
                 "${event}:\"LEVEL_FAILED\"" "${scene}:")
 expect_span(countdown "${trace_text}" "${session}:\"BUBL_DIE\"" "${session}:\"GAME_END\"" 3000)
 
 run_glorbit(fall "[]" "" ${fixtures} --scene hud_fall --seconds 4)
 set(left "\"kind\":\"session\",\"blob\":\"left_field\"")
-expect_sequence(fall "${trace_text}" ${left} "${event}:\"LEVEL_FAILED\"" "${scene}:")
+expect_in_order(fall "${trace_text}" ${left} "${event}:\"LEVEL_FAILED\"" "${scene}:")
 expect_span(fall "${trace_text}" ${left} "${event}:\"LEVEL_FAILED\"" 1500)

@@ -5,16 +5,12 @@
 # - back held in the intro's first 0.3 s is ignored: the run still initialises and the start screen opens.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 # On the right half of the 540 px wide window, half a second in (the load screen fades over 1.5 s).
 file(WRITE ${WORK}/early.json "[{\"t\": 0.5, \"touch\": [500, 300]}]")
-execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data --trace ${WORK}/trace.jsonl
-                        --scene test_level --input ${WORK}/early.json --seconds 8 --seed 1
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "glorbit exited with ${rc}")
-endif()
-file(READ ${WORK}/trace.jsonl trace)
+glorbit_run(trace.jsonl ${WORK}/data --scene test_level --input ${WORK}/early.json --seconds 8 --seed 1)
+set(trace "${trace_text}")
 string(FIND "${trace}" "\"kind\":\"game_event\",\"name\":\"LEVEL_COMPLETE\"" complete_at)
 if(complete_at EQUAL -1)
   message(FATAL_ERROR "a touch held from 0.5 s did not steer the blob to the end point:\n${trace}")
@@ -28,16 +24,8 @@ endforeach()
 
 # A save whose current level is another one: --scene wins, as the level menu's choice would.
 file(MAKE_DIRECTORY ${WORK}/data2)
-execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data2 --scene level_2 --frames 30 --seed 1
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "glorbit exited with ${rc}")
-endif()
-execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data2 --scene level_3 --frames 30 --seed 1
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "glorbit exited with ${rc}")
-endif()
+glorbit_run(level_2.jsonl ${WORK}/data2 --scene level_2 --frames 30 --seed 1)
+glorbit_run(level_3.jsonl ${WORK}/data2 --scene level_3 --frames 30 --seed 1)
 file(READ ${WORK}/data2/GDB save)
 string(FIND "${save}" "\"id_current_level\":\"level_3\"" current_at)
 if(current_at EQUAL -1)
@@ -45,13 +33,8 @@ if(current_at EQUAL -1)
 endif()
 
 file(WRITE ${WORK}/back.json "[{\"t\": 0.1, \"key\": \"back\", \"hold\": 0.15}]")
-execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data3 --trace ${WORK}/intro.jsonl
-                        --input ${WORK}/back.json --seconds 2 --seed 1
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "glorbit exited with ${rc}")
-endif()
-file(READ ${WORK}/intro.jsonl trace)
+glorbit_run(intro.jsonl ${WORK}/data3 --input ${WORK}/back.json --seconds 2 --seed 1)
+set(trace "${trace_text}")
 string(FIND "${trace}" "\"kind\":\"save\",\"file\":\"GDB\"" save_at)
 string(FIND "${trace}" "\"kind\":\"scene\",\"name\":\"ui_start\"" start_at)
 if(save_at EQUAL -1 OR start_at EQUAL -1 OR NOT EXISTS ${WORK}/data3/GDB)

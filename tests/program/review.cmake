@@ -3,17 +3,12 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run_glorbit trace script)
   file(WRITE ${WORK}/${trace}.input.json "${script}")
-  execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data --trace ${WORK}/${trace}
-                          --input ${WORK}/${trace}.input.json --seconds 4
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "glorbit exited with ${rc}:\n${out}${err}")
-  endif()
-  file(READ ${WORK}/${trace} text)
-  set(trace_text "${text}" PARENT_SCOPE)
-  set(log_text "${out}${err}" PARENT_SCOPE)
+  glorbit_run(${trace} ${WORK}/data --input ${WORK}/${trace}.input.json --seconds 4)
+  pass_run_up()
 endfunction()
 
 set(open_menu "\"kind\":\"game_event\",\"name\":\"REQ_OPEN_MENU_LEVEL\"")

@@ -1,23 +1,15 @@
 # Runs the program headless on the sample scene and checks its trace.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${GLORBIT} --headless --scene sample --frames 300 --data-dir ${WORK}/data --trace ${WORK}/t.jsonl
-                RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "glorbit exited with ${rc}")
-endif()
-file(READ ${WORK}/t.jsonl trace)
-foreach(expected
-    "\"kind\":\"scene\",\"name\":\"sample\""
-    "\"kind\":\"log\",\"severity\":\"info\",\"message\":\"sample: t=0.50 Ball"
-    "\"message\":\"sample: Ball entered Gate"
-    "\"message\":\"sample: Ball hit Wall"
-    "{\"t\":5.0,\"kind\":\"quit\"}")
-  string(FIND "${trace}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "trace lacks ${expected}:\n${trace}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+glorbit_run(t.jsonl ${WORK}/data --scene sample --frames 300)
+set(trace "${trace_text}")
+expect_contains("" "${trace}"
+  "\"kind\":\"scene\",\"name\":\"sample\""
+  "\"kind\":\"log\",\"severity\":\"info\",\"message\":\"sample: t=0.50 Ball"
+  "\"message\":\"sample: Ball entered Gate"
+  "\"message\":\"sample: Ball hit Wall"
+  "{\"t\":5.0,\"kind\":\"quit\"}")
 # One "frame" line for the scene, before the quit: every frame counted, 5 s of 0.02 s physics steps.
 set(num "[0-9]+(\\.[0-9]+)?(e-?[0-9]+)?")
 string(REGEX MATCH "\"kind\":\"frame\",\"scene\":\"sample\",\"frames\":300,\"median_ms\":${num},\"p99_ms\":${num},\"max_ms\":${num},\"physics_steps\":(249|250),\"slow_frames\":[0-9]+,\"play_max_ms\":[0-9.e-]+,\"play_max_t\":[0-9.e-]+}\n[^\n]*\"kind\":\"quit\"" frame_line "${trace}")

@@ -3,41 +3,12 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
 function(run_glorbit trace input)
   file(REMOVE_RECURSE ${WORK}/data)
-  execute_process(COMMAND ${GLORBIT} --headless --data-dir ${WORK}/data --trace ${WORK}/${trace}
-                          --input ${WORK}/${input} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "glorbit ${ARGN} exited with ${rc}")
-  endif()
-  file(READ ${WORK}/${trace} text)
-  set(trace_text "${text}" PARENT_SCOPE)
-endfunction()
-
-# The position in the trace of the first line matching `regex` after `from`, or -1.
-function(find_after text from regex out)
-  string(SUBSTRING "${text}" ${from} -1 rest)
-  string(REGEX MATCH "${regex}" hit "${rest}")
-  if(NOT hit)
-    set(${out} -1 PARENT_SCOPE)
-    return()
-  endif()
-  string(FIND "${rest}" "${hit}" at)
-  math(EXPR at "${at} + ${from}")
-  set(${out} ${at} PARENT_SCOPE)
-endfunction()
-
-# Expects the regexes in this order in the trace.
-function(expect_sequence text)
-  set(at 0)
-  foreach(regex IN LISTS ARGN)
-    find_after("${text}" ${at} "${regex}" found)
-    if(found EQUAL -1)
-      message(FATAL_ERROR "missing ${regex} (in order) in:\n${text}")
-    endif()
-    math(EXPR at "${found} + 1")
-  endforeach()
+  glorbit_run(${trace} ${WORK}/data --input ${WORK}/${input} ${ARGN})
+  pass_run_up()
 endfunction()
 
 function(tap_script file)
