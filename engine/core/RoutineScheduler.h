@@ -33,6 +33,12 @@ public:
     // Drops every routine at once (teardown).
     void Clear() { entries_.clear(); }
 
+    // The frame's clock, set before anything of the frame runs, so a routine started in Update, a physics
+    // callback or a press counts its waits from this frame, not the one before.
+    void BeginFrame(double gameTime, uint64_t frame) {
+        gameTime_ = gameTime;
+        frame_ = frame;
+    }
     // The frame pass: game time, frame number; frozen: time scale is 0.
     void RunFrame(double gameTime, uint64_t frame, bool frozen);
     // After each physics step.

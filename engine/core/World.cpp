@@ -334,6 +334,7 @@ void World::Frame(float dt) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
     ++time_.frameCount;
+    routines_.BeginFrame(time_.time, time_.frameCount);
 
     ApplyPendingScene();                                                                                  // 1
     for (WorldSystem* s : systemOrder_) s->OnInput(*this);                                                // 2

@@ -36,7 +36,41 @@ public:
     }
 };
 
+// Starts its routines from Update once game time reaches 0.5 s, as a press or a collision would mid-frame.
+class LateStarter : public Component {
+public:
+    bool started = false;
+    double startedAt = 0, waitedUntil = -1;
+    uint64_t startFrame = 0, nextFrame = 0;
+    void Update() override {
+        if (started || world().time().time < 0.5) return;
+        started = true;
+        startedAt = world().time().time;
+        startFrame = world().time().frameCount;
+        StartRoutine(Waits());
+        StartRoutine(NextFrame());
+    }
+    Routine Waits() {
+        co_await wait(0.3f);
+        waitedUntil = world().time().time;
+    }
+    Routine NextFrame() {
+        co_await next_frame();
+        nextFrame = world().time().frameCount;
+    }
+};
+
 }  // namespace
+
+TEST(Routine, RoutinesStartedInUpdateCountFromThatFrame) {
+    World w;
+    auto* s = w.CreateObject("o")->AddComponent<LateStarter>();
+    for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60.0f);
+    ASSERT_TRUE(s->started);
+    EXPECT_GE(s->waitedUntil - s->startedAt, 0.3 - 1e-5);
+    EXPECT_LT(s->waitedUntil - s->startedAt, 0.3 + 1.0 / 60.0);
+    EXPECT_EQ(s->nextFrame, s->startFrame + 1);
+}
 
 TEST(Routine, RunsToFirstWaitAtOnceThenByGameTime) {
     World w;
