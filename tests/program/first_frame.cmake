@@ -1,14 +1,24 @@
-# The trace times the first drawn frame from start once, and only when something is drawn.
+# The trace times the first drawn frame from start once, and only when something is drawn. SDL2 (and the
+# libraries under it) is loaded by a run that draws, never by a headless level (replays start faster).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-foreach(run drawn headless)
+foreach(run drawn headless level)
   set(args --headless --scene sample --frames 3 --data-dir ${WORK}/data --trace ${WORK}/${run}.jsonl)
-  if(run STREQUAL "drawn")
+  if(run STREQUAL "level")
+    set(args --headless --scene level_1 --frames 3 --data-dir ${WORK}/data --trace ${WORK}/${run}.jsonl)
+  elseif(run STREQUAL "drawn")
     list(APPEND args --screenshot ${WORK}/shot.png)
   endif()
-  execute_process(COMMAND ${GLORBIT} ${args} RESULT_VARIABLE rc)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files ${GLORBIT} ${args} RESULT_VARIABLE rc
+                  ERROR_VARIABLE loader)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "glorbit (${run}) exited with ${rc}")
+  endif()
+  string(FIND "${loader}" "file=libSDL2-2.0.so" sdl)
+  if(run STREQUAL "drawn" AND sdl EQUAL -1)
+    message(FATAL_ERROR "a drawn run without SDL2? The loader's log shows no libSDL2")
+  elseif(run STREQUAL "level" AND NOT sdl EQUAL -1)
+    message(FATAL_ERROR "a headless level loaded SDL2")
   endif()
   file(STRINGS ${WORK}/${run}.jsonl lines REGEX "\"kind\":\"first_frame\"")
   list(LENGTH lines n)
