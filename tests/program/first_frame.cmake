@@ -1,5 +1,6 @@
-# The trace times the first drawn frame from start once, and only when something is drawn. SDL2 (and the
-# libraries under it) is loaded by a run that draws, never by a headless level (replays start faster).
+# The trace times the first drawn frame from start once, and only when something is drawn. SDL2 and OpenGL
+# ES (and the libraries under them) are loaded by a run that draws; a headless level loads neither, nor
+# OpenAL (replays start faster).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(run drawn headless level)
@@ -14,12 +15,14 @@ foreach(run drawn headless level)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "glorbit (${run}) exited with ${rc}")
   endif()
-  string(FIND "${loader}" "file=libSDL2-2.0.so" sdl)
-  if(run STREQUAL "drawn" AND sdl EQUAL -1)
-    message(FATAL_ERROR "a drawn run without SDL2? The loader's log shows no libSDL2")
-  elseif(run STREQUAL "level" AND NOT sdl EQUAL -1)
-    message(FATAL_ERROR "a headless level loaded SDL2")
-  endif()
+  foreach(lib libSDL2-2.0.so libGLESv2.so libopenal.so)
+    string(FIND "${loader}" "file=${lib}" at)
+    if(run STREQUAL "drawn" AND at EQUAL -1 AND NOT lib STREQUAL "libopenal.so")
+      message(FATAL_ERROR "a drawn run without ${lib}? The loader's log does not show it")
+    elseif(run STREQUAL "level" AND NOT at EQUAL -1)
+      message(FATAL_ERROR "a headless level loaded ${lib}")
+    endif()
+  endforeach()
   file(STRINGS ${WORK}/${run}.jsonl lines REGEX "\"kind\":\"first_frame\"")
   list(LENGTH lines n)
   if(run STREQUAL "drawn")
