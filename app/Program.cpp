@@ -30,6 +30,7 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/GameServicesOverlay.h"
 #include "engine/ui/Screen.h"
@@ -83,11 +84,15 @@ int RunProgram(const Options& o) {
     // A window when playing; offscreen drawing when headless only if a screenshot is asked for.
     std::unique_ptr<eng::GraphicsDevice> device;
     if (!o.headless || !o.screenshot.empty()) {
+        // Loading the graphics driver keeps this thread waiting for a long while: read the atlas pages
+        // meanwhile, for the first frame to upload.
+        std::thread pagesAhead([] { eng::SpriteAtlas::PrefetchBuiltPages(); });
         eng::GraphicsDeviceOptions go;
         go.width = o.windowW;
         go.height = o.windowH;
         go.headless = o.headless;
         device = eng::GraphicsDevice::Create(go);
+        pagesAhead.join();
         if (!device) eng::Log::Error("no graphics: the game runs without drawing");
     }
     // The world goes before the device.
@@ -216,6 +221,7 @@ int RunProgram(const Options& o) {
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;
+            eng::SpriteAtlas::DropPrefetched();  // what the first frame did not need may never be
             if (device) {
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - kProcessStart).count();
                 eng::Trace::Write("first_frame", {{"ms", std::round(ms * 10) / 10}});

@@ -4,6 +4,7 @@
 
 #include "app/Options.h"
 #include "app/Program.h"
+#include "engine/platform/DataFolder.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    return RunProgram(*options);
+    const int status = RunProgram(*options);
+    // A clean exit leaves every save on the disk, not only in the kernel's cache.
+    eng::DataFolder::FlushToDisk();
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/audio/OpenAlLibrary.h"
 #include "engine/audio/OpenAlStream.h"
 
 #include "engine/core/Log.h"
@@ -12,6 +13,10 @@
 namespace eng {
 
 std::shared_ptr<OpenAlContext> OpenAlContext::Create() {
+    if (!OpenAlLibrary::Instance().Load()) {
+        Log::Warning("audio: cannot load OpenAL: " + OpenAlLibrary::Instance().error());
+        return nullptr;
+    }
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         Log::Warning("audio: no OpenAL device could be opened");

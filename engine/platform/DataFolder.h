@@ -21,8 +21,11 @@ public:
     static bool Exists(std::string_view name);
     static std::optional<std::string> ReadText(std::string_view name);
     // Replaces the file through a temporary file and a rename: readers see the old or the new file, never
-    // half.
+    // half, and a killed game keeps the new one. A thread syncs it to the disk soon after.
     static bool WriteText(std::string_view name, std::string_view text);
+    // Waits until every file written so far is on the disk (a clean exit calls it); false, with one log
+    // line per file, for what could not be synced.
+    static bool FlushToDisk();
     static bool Rename(std::string_view from, std::string_view to);
 };
 

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <numeric>
+#include <optional>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -241,16 +246,78 @@ void SwapRedBlue(std::vector<uint8_t>& px) {
 
 }  // namespace
 
+namespace {
+
+struct PrefetchedPage {
+    PixelSize size;
+    std::vector<uint8_t> pixels;
+};
+
+struct PrefetchStore {
+    std::mutex mutex;
+    std::map<std::string, PrefetchedPage> pages;
+};
+
+PrefetchStore& Prefetched() {
+    static PrefetchStore store;
+    return store;
+}
+
+// A page image of the size its header gives; nothing for another file.
+std::optional<PrefetchedPage> ReadAnyPage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<uint8_t, 18> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    const PixelSize size{head[12] | (head[13] << 8), head[14] | (head[15] << 8)};
+    if (size.width <= 0 || size.height <= 0 || size.width > SpriteAtlas::kMaxPageSize ||
+        size.height > SpriteAtlas::kMaxPageSize || head != PageHeader(size))
+        return std::nullopt;
+    std::vector<uint8_t> px(static_cast<size_t>(size.width) * size.height * 4);
+    if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size())))
+        return std::nullopt;
+    SwapRedBlue(px);  // TGA keeps blue first
+    return PrefetchedPage{size, std::move(px)};
+}
+
+}  // namespace
+
 std::vector<uint8_t> SpriteAtlas::ReadPageImage(const std::string& path, PixelSize size) {
     if (size.width <= 0 || size.height <= 0 || size.width > kMaxPageSize || size.height > kMaxPageSize)
         return {};
-    std::ifstream in(path, std::ios::binary);
-    std::array<uint8_t, 18> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) || head != PageHeader(size)) return {};
-    std::vector<uint8_t> px(static_cast<size_t>(size.width) * size.height * 4);
-    if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()))) return {};
-    SwapRedBlue(px);  // TGA keeps blue first
-    return px;
+    {
+        PrefetchStore& store = Prefetched();
+        std::lock_guard lock(store.mutex);
+        if (auto it = store.pages.find(path); it != store.pages.end()) {
+            PrefetchedPage page = std::move(it->second);
+            store.pages.erase(it);
+            if (page.size == size) return std::move(page.pixels);
+        }
+    }
+    auto page = ReadAnyPage(path);
+    if (!page || page->size != size) return {};
+    return std::move(page->pixels);
+}
+
+void SpriteAtlas::PrefetchBuiltPages() {
+    std::set<std::string> seen;
+    std::error_code ec;
+    for (const auto& root : Assets::Roots()) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / "atlas", ec)) {
+            const auto& p = entry.path();
+            if (p.extension() != ".tga" || !seen.insert(p.filename().string()).second) continue;
+            auto page = ReadAnyPage(p.string());
+            if (!page) continue;
+            PrefetchStore& store = Prefetched();
+            std::lock_guard lock(store.mutex);
+            store.pages[p.string()] = std::move(*page);
+        }
+    }
+}
+
+void SpriteAtlas::DropPrefetched() {
+    PrefetchStore& store = Prefetched();
+    std::lock_guard lock(store.mutex);
+    store.pages.clear();
 }
 
 bool SpriteAtlas::WritePageImage(const std::string& path, PixelSize size, const std::vector<uint8_t>& rgba) {

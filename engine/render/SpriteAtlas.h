@@ -76,6 +76,12 @@ public:
     // and a byte swap. The RGBA pixels, or empty when the file is not of that form or size (any other image
     // is read the slow way).
     static std::vector<uint8_t> ReadPageImage(const std::string& path, PixelSize size);
+    // Reads every built page image of the asset roots (atlas/*.tga, the first root's where names repeat)
+    // into memory on the calling thread: a worker, while the main thread starts the graphics driver. A page's
+    // first ReadPageImage then takes its pixels from there, once. Logs nothing. DropPrefetched forgets the
+    // ones not taken (after the first frame: a page that was not needed yet may never be).
+    static void PrefetchBuiltPages();
+    static void DropPrefetched();
     static bool WritePageImage(const std::string& path, PixelSize size, const std::vector<uint8_t>& rgba);
     // True when the pages come from the asset build.
     bool prebuilt() const { return prebuilt_; }

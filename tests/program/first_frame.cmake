@@ -1,15 +1,28 @@
-# The trace times the first drawn frame from start once, and only when something is drawn.
+# The trace times the first drawn frame from start once, and only when something is drawn. SDL2 and OpenGL
+# ES (and the libraries under them) are loaded by a run that draws; a headless level loads neither, nor
+# OpenAL (replays start faster).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-foreach(run drawn headless)
+foreach(run drawn headless level)
   set(args --headless --scene sample --frames 3 --data-dir ${WORK}/data --trace ${WORK}/${run}.jsonl)
-  if(run STREQUAL "drawn")
+  if(run STREQUAL "level")
+    set(args --headless --scene level_1 --frames 3 --data-dir ${WORK}/data --trace ${WORK}/${run}.jsonl)
+  elseif(run STREQUAL "drawn")
     list(APPEND args --screenshot ${WORK}/shot.png)
   endif()
-  execute_process(COMMAND ${GLORBIT} ${args} RESULT_VARIABLE rc)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=files ${GLORBIT} ${args} RESULT_VARIABLE rc
+                  ERROR_VARIABLE loader)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "glorbit (${run}) exited with ${rc}")
   endif()
+  foreach(lib libSDL2-2.0.so libGLESv2.so libopenal.so)
+    string(FIND "${loader}" "file=${lib}" at)
+    if(run STREQUAL "drawn" AND at EQUAL -1 AND NOT lib STREQUAL "libopenal.so")
+      message(FATAL_ERROR "a drawn run without ${lib}? The loader's log does not show it")
+    elseif(run STREQUAL "level" AND NOT at EQUAL -1)
+      message(FATAL_ERROR "a headless level loaded ${lib}")
+    endif()
+  endforeach()
   file(STRINGS ${WORK}/${run}.jsonl lines REGEX "\"kind\":\"first_frame\"")
   list(LENGTH lines n)
   if(run STREQUAL "drawn")

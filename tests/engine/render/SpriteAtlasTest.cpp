@@ -203,6 +203,43 @@ TEST(SpriteAtlasTable, PageImagesAreTgaThatReadBackAsWrittenAndOtherFilesAreRefu
     std::filesystem::remove_all(dir);
 }
 
+// Pages read ahead are taken by their first read, once and only at the size asked for; the first root's
+// file wins where two roots hold the same name; what is left is forgotten on DropPrefetched.
+TEST(SpriteAtlasTable, PrefetchedPagesAreTakenOnceByTheirFirstRead) {
+    const auto saved = Assets::Roots();
+    const auto dir = std::filesystem::temp_directory_path() / "glorbit_atlas_prefetch";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "a" / "atlas");
+    std::filesystem::create_directories(dir / "b" / "atlas");
+    const PixelSize size{3, 2};
+    auto pixels = [&](uint8_t seed) {
+        std::vector<uint8_t> px(3 * 2 * 4);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + seed);
+        return px;
+    };
+    const std::string a0 = (dir / "a" / "atlas" / "g_0.tga").string(),
+                      b0 = (dir / "b" / "atlas" / "g_0.tga").string(),
+                      b1 = (dir / "b" / "atlas" / "g_1.tga").string(),
+                      b2 = (dir / "b" / "atlas" / "g_2.tga").string();
+    ASSERT_TRUE(SpriteAtlas::WritePageImage(a0, size, pixels(1)));
+    ASSERT_TRUE(SpriteAtlas::WritePageImage(b0, size, pixels(2)));
+    ASSERT_TRUE(SpriteAtlas::WritePageImage(b1, size, pixels(3)));
+    ASSERT_TRUE(SpriteAtlas::WritePageImage(b2, size, pixels(4)));
+    Assets::SetRoots({dir / "a", dir / "b"});
+    SpriteAtlas::PrefetchBuiltPages();
+    Assets::SetRoots(saved);
+    // From memory now: the files are gone.
+    for (const auto& f : {a0, b1, b2}) std::filesystem::remove(f);
+    EXPECT_EQ(SpriteAtlas::ReadPageImage(a0, size), pixels(1));
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(a0, size).empty()) << "taken once";
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(b1, {2, 3}).empty()) << "another size is refused";
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(b1, size).empty()) << "and not kept for later";
+    EXPECT_EQ(SpriteAtlas::ReadPageImage(b0, size), pixels(2)) << "the shadowed file is read from disk";
+    SpriteAtlas::DropPrefetched();
+    EXPECT_TRUE(SpriteAtlas::ReadPageImage(b2, size).empty());
+    std::filesystem::remove_all(dir);
+}
+
 class SpriteAtlasDrawTest : public rtest::RenderWorld {
 protected:
     void SetUp() override {
