@@ -137,21 +137,24 @@ void UILevelMenu::AddButton(LevelContainer& lc, int32_t index_chapter, int32_t k
                             eng::Rect area) {
     std::string id = lc.GetLevelID(index_chapter, k);
     bool open = lc.IsLevelOpened(id);
-    eng::Object* o =
-        eng::Instantiate(open ? instance_button_unlock : instance_button_lock, canvas_cont_levels.get());
+    // Each button sits in a cell of the grid, and the cell is what shrinks to fit a long chapter: the
+    // button's own scale belongs to its start, loop and click animations.
+    eng::Vec2 panelCentre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+    float cellW = area.width * 0.25f, cellH = area.height / static_cast<float>(rows);
+    eng::Object* cell = world().CreateObject("cell_" + id, canvas_cont_levels.get());
+    eng::RectTransform::AddTo(*cell, {0.5f, 0.5f}, {0.5f, 0.5f}, CellCentre(area, rows, k) - panelCentre,
+                              {cellW, cellH});
+    eng::Object* o = eng::Instantiate(open ? instance_button_unlock : instance_button_lock, cell);
     if (!o) return;
     o->SetName("btn_" + id);
 
     if (auto* rt = o->GetComponent<eng::RectTransform>()) {
-        // Cells are placed from the panel's centre, whatever anchors the template has.
         rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        eng::Vec2 panelCentre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
-        rt->anchoredPosition = CellCentre(area, rows, k) - panelCentre;
-        float cellW = area.width * 0.25f, cellH = area.height / static_cast<float>(rows);
+        rt->anchoredPosition = {0, 0};
         float fit =
             std::min(cellW / std::max(rt->sizeDelta.x, 1.0f), cellH / std::max(rt->sizeDelta.y, 1.0f)) *
             kButtonShare;
-        if (fit < 1) o->transform().SetLocalScale(eng::Vec2(fit, fit));
+        if (fit < 1) cell->transform().SetLocalScale(eng::Vec2(fit, fit));
     }
 
     eng::Color chapter = ChapterColor(index_current_chapter);

@@ -151,6 +151,40 @@ TEST_F(FrontEndScreensTest, LevelMenuGridHasEveryLevelOfTheChapterAndOnlyOpenedO
     EXPECT_EQ(md.LevelCont()->id_currentLevel(), "level_1");
 }
 
+TEST_F(FrontEndScreensTest, ALongChapterShrinksItsButtonsToTheGridWhileTheyAnimate) {
+    // Twenty levels: five rows in the panel made for four.
+    eng::Json levels = eng::Json::array();
+    for (int i = 1; i <= 20; ++i) levels.push_back("level_" + std::to_string(i));
+    eng::Json chapters = eng::Json::array();
+    chapters.push_back({{"levels", levels}});
+    eng::Templates::Register(
+        "levels_container",
+        {{"name", "LevelContainer"}, {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
+    ToStartScreen();
+    ButtonNamed("btn_play")->Press();
+    Run(0.05);
+    auto* menu = world->FindObjectOfType<UILevelMenu>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->ShownLevels().size(), 20u);
+    eng::Rect area = menu->canvas_cont_levels->GetComponent<eng::RectTransform>()->screenRect();
+    // At the loop animation's largest (1.2 s into it), after the start animation.
+    Run(0.35 + 1.2);
+    std::vector<eng::Rect> rects;
+    for (int i = 1; i <= 20; ++i) {
+        eng::Object* b = world->Find("btn_level_" + std::to_string(i));
+        ASSERT_NE(b, nullptr);
+        rects.push_back(b->GetComponent<eng::RectTransform>()->screenRect());
+        EXPECT_TRUE(area.Contains(rects.back().center())) << i;
+    }
+    for (size_t a = 0; a < rects.size(); ++a)
+        for (size_t b = a + 1; b < rects.size(); ++b) {
+            bool apart =
+                rects[a].x + rects[a].width <= rects[b].x || rects[b].x + rects[b].width <= rects[a].x ||
+                rects[a].y + rects[a].height <= rects[b].y || rects[b].y + rects[b].height <= rects[a].y;
+            EXPECT_TRUE(apart) << "level " << a + 1 << " overlaps level " << b + 1;
+        }
+}
+
 TEST_F(FrontEndScreensTest, LevelMenuPagesThroughChapters) {
     UseTwoChapterCatalogue();
     MainDirector& md = ToStartScreen();
