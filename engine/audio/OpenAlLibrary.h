@@ -1,7 +1,7 @@
 #pragma once
 // OpenAL is opened when the first sound device is (headless runs play silently and never load it, nor the
 // sound servers' libraries under it); OpenAlLibrary.cpp defines the functions the engine calls.
-#include "engine/core/SharedLibrary.h"
+#include "engine/core/LazyLibrary.h"
 
 namespace eng {
 

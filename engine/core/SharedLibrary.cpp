@@ -2,10 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
-
-#include "engine/core/Log.h"
-
 namespace eng {
 
 SharedLibrary SharedLibrary::Open(std::initializer_list<const char*> names, const std::string& what) {
@@ -20,34 +16,6 @@ SharedLibrary SharedLibrary::Open(std::initializer_list<const char*> names, cons
 
 void* SharedLibrary::Symbol(const char* name) const {
     return handle_ ? dlsym(handle_, name) : nullptr;
-}
-
-bool LazyLibrary::Load() {
-    std::call_once(once_, [this] {
-        for (const char* name : names_)
-            if ((lib_ = SharedLibrary::Open({name}, what_)).ok()) break;
-        loaded_ = lib_.ok();
-    });
-    return loaded_;
-}
-
-std::string LazyLibrary::error() {
-    Load();
-    return lib_.error();
-}
-
-void* LazyLibrary::Function(const char* name) {
-    if (!Load()) {
-        Log::Error(std::string("cannot load ") + what_ + ": " + lib_.error());
-        std::abort();
-    }
-    void* fn = nullptr;
-    lib_.Get(fn, name);
-    if (!fn) {
-        Log::Error(std::string(what_) + " has no " + name);
-        std::abort();
-    }
-    return fn;
 }
 
 }  // namespace eng

@@ -109,6 +109,14 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
+namespace {
+uint64_t gHierarchyGeneration = 1;
+}  // namespace
+
+uint64_t Transform::HierarchyGeneration() {
+    return gHierarchyGeneration;
+}
+
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_) return;
     assert(!(p && p->IsChildOf(this)) && "a transform cannot become its own descendant");
@@ -121,6 +129,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = p;
+    ++gHierarchyGeneration;
     if (p) p->children_.push_back(this);
     MarkDirty();
     if (worldPositionStays) {

@@ -58,6 +58,9 @@ public:
 
     // Changes whenever the world pose of this transform changes.
     uint64_t version() const { return version_; }
+    // Changes whenever any transform gets another parent: what hangs on the parent chain stays as it was
+    // while this stays.
+    static uint64_t HierarchyGeneration();
 
 private:
     void MarkDirty();

@@ -47,14 +47,21 @@ public:
             stop_ = true;
         }
         wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (!thread_) return;
+        // A forked child has no flusher of its own: its copy of the handle is left alone.
+        if (owner_ != getpid()) return;
+        thread_->join();
+        delete thread_;
     }
 
     void Add(const fs::path& file) {
         {
             std::lock_guard lock(mutex_);
             pending_.insert(file);
-            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            if (!thread_) {
+                owner_ = getpid();
+                thread_ = new std::thread([this] { Run(); });
+            }
         }
         wake_.notify_all();
     }
@@ -117,7 +124,8 @@ private:
     std::vector<std::string> failures_;
     int drainRequests_ = 0;
     bool busy_ = false, stop_ = false;
-    std::thread thread_;
+    pid_t owner_ = 0;
+    std::thread* thread_ = nullptr;  // owned; see the destructor
 };
 
 bool WriteAtomic(const fs::path& target, const char* data, size_t size) {

@@ -1,7 +1,7 @@
 #pragma once
 // OpenGL ES is opened at the first GL call, once there is a context (headless runs draw nothing and never
 // load it); GlesLibrary.cpp defines the functions the engine calls.
-#include "engine/core/SharedLibrary.h"
+#include "engine/core/LazyLibrary.h"
 
 namespace eng {
 

@@ -37,7 +37,9 @@ void Renderer::MarkOrderDirty() {
 
 SortingGroup* Renderer::sortingGroup() {
     if (SortingGroup::ActiveCount() == 0) return nullptr;
-    uint64_t gen = SortingGroup::Generation(), ver = transform().version();
+    // A move keeps the group: only another parent somewhere, or a group added, removed or turned on or
+    // off, can change it.
+    uint64_t gen = SortingGroup::Generation(), ver = Transform::HierarchyGeneration();
     if (gen != groupGeneration_ || ver != groupVersion_) {
         groupGeneration_ = gen;
         groupVersion_ = ver;

@@ -24,6 +24,7 @@ struct Scene {
 class RenderListTest : public rtest::RenderWorld {
 public:
     using RenderWorld::MakeSprite;  // for the cases' changes
+    using RenderWorld::world;
 
 protected:
     void SetUp() override {
@@ -93,6 +94,21 @@ TEST_F(RenderListTest, AChangeShowsInTheNextFrameAsInAWorldBuiltWithIt) {
         {"group turned off", [](Scene& s, RenderListTest&) { s.group->SetEnabled(false); }, true},
         {"moved into the group",
          [](Scene& s, RenderListTest&) { s.green->transform().SetParent(&s.group->transform()); }, true},
+        {"moved out of the group",
+         [](Scene& s, RenderListTest&) {
+             s.group->transform().GetChild(0)->SetParent(nullptr);
+             s.group->transform().SetPosition(Vec2(150, 150));
+         },
+         true},
+        {"group moved, its sprite with it",
+         [](Scene& s, RenderListTest&) { s.group->transform().SetPosition(Vec2(140, 150)); }, false},
+        {"its sprite moved under a new plain parent in the group",
+         [](Scene& s, RenderListTest& t) {
+             Object* mid = t.world->CreateObject("mid", &s.group->gameObject());
+             s.group->transform().GetChild(0)->SetParent(&mid->transform());
+             mid->transform().SetPosition(Vec2(150, 150));
+         },
+         false},
         {"mask's sprite", [](Scene& s, RenderListTest& t) { s.mask->SetSprite(t.MakeSprite(60)); }, false},
         {"mask's range",
          [](Scene& s, RenderListTest&) {

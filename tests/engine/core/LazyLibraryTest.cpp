@@ -1,4 +1,4 @@
-#include "engine/core/SharedLibrary.h"
+#include "engine/core/LazyLibrary.h"
 
 #include <gtest/gtest.h>
 
