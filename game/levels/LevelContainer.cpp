@@ -37,6 +37,10 @@ void LevelContainer::OpenLevel(const std::string& id_level) {
     GD& gd = GD::Instance();
     gd.levelsOpened.Set(id_level, true);
     gd.Save();
+    LogOpened(id_level);
+}
+
+void LevelContainer::LogOpened(const std::string& id_level) const {
     int32_t n = GetOrderNumberLevel(id_level);
     if (SDKs* sdk = SDKs::Instance()) sdk->remoteConfig().LogEvent("open_level_" + std::to_string(n), "dumb");
 }
@@ -48,12 +52,21 @@ void LevelContainer::OpenSubLevels() {
             if (IsLevelOpened(id)) furthest = g;
             ++g;
         }
+    // The whole gap is opened with one save: a player arriving far into the catalogue (or a test run starting
+    // at a late level) would otherwise write the save file once per level.
+    std::vector<std::string> gap;
     g = 0;
     for (const auto& ch : chapters)
         for (const auto& id : ch.levels) {
-            if (g < furthest && !IsLevelOpened(id)) OpenLevel(id);
+            if (g < furthest && !IsLevelOpened(id)) gap.push_back(id);
             ++g;
         }
+    if (!gap.empty()) {
+        GD& gd = GD::Instance();
+        for (const std::string& id : gap) gd.levelsOpened.Set(id, true);
+        gd.Save();
+        for (const std::string& id : gap) LogOpened(id);
+    }
     if (GetOrderNumberLevelCurrent() != 0) return;
     // The current id left the catalogue: the first locked level takes its place.
     for (const auto& ch : chapters)

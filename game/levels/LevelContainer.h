@@ -45,4 +45,8 @@ public:
     int32_t NumLevels(int32_t ind_chapter) const;
     std::string GetLevelID(int32_t index_chapter, int32_t index_level) const;
     std::string GetNameSceneOfCurrentLevel() const;
+
+private:
+    // The analytics event of a level just opened.
+    void LogOpened(const std::string& id_level) const;
 };

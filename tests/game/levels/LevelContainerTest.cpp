@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/levels/LevelContainer.h"
+#include "game/persistence/GameData.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace {
@@ -48,10 +49,18 @@ TEST_F(LevelContainerTest, FreshGameOpensTheFirstLevel) {
 
 TEST_F(LevelContainerTest, StartUpFillsTheGapUpToTheFurthestOpenLevel) {
     Open({"level_1", "level_5"});
+    int saves = 0;
+    eng::Subscription counting = GameData::Written().Subscribe([&](std::string_view) { ++saves; });
     Started();
     EXPECT_EQ(events, (std::vector<std::string>{"open_level_2", "open_level_3", "open_level_4"}));
     EXPECT_TRUE(lc->IsLevelOpened("level_4"));
     EXPECT_FALSE(lc->IsLevelOpened("level_6"));
+    // The whole gap in one write, and it is on disk.
+    EXPECT_EQ(saves, 1);
+    EXPECT_NE(
+        ReadFile("GDB").find(R"("levelsOpened":{"keys":["level_1","level_5","level_2","level_3","level_4"])"),
+        std::string::npos)
+        << ReadFile("GDB");
 }
 
 TEST_F(LevelContainerTest, CurrentLevelOutsideTheCatalogueIsReplacedByTheFirstLockedOne) {
