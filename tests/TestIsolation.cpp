@@ -1,7 +1,7 @@
 // Every unit test must leave the process as it found it: the tests run in one process, in any order. This
 // listener compares the process-wide state before and after each test and fails the run, naming the test
 // and what it left changed (the data folder, trace, current world, platform, application-wide components,
-// the input's screen size, actions posted to the main thread).
+// the input's screen size, actions posted to the main thread, the game services' open screen).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/GameServicesStore.h"
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Trace.h"
@@ -31,6 +32,7 @@ struct ProcessState {
     bool anyDirector = false;
     int screenW = 0, screenH = 0;
     size_t posted = 0;
+    eng::GameServicesStore::Screen servicesScreen = eng::GameServicesStore::Screen::None;
 
     static ProcessState Now() {
         ProcessState s;
@@ -41,6 +43,7 @@ struct ProcessState {
         s.screenW = eng::Input::screenWidth();
         s.screenH = eng::Input::screenHeight();
         s.posted = eng::MainThreadDispatcher::Instance().Pending();
+        s.servicesScreen = eng::GameServicesStore::Instance().OpenScreen();
         s.anyDirector = MainDirector::Instance() || SoundsDirector::Instance() ||
                         ColorThemesManager::Instance() || SessionEvents::Current() ||
                         SplashDirector::Current() || GameDirector::instance;
@@ -55,6 +58,7 @@ struct ProcessState {
         if (anyDirector != before.anyDirector) out.push_back("an application-wide component still alive");
         if (screenW != before.screenW || screenH != before.screenH) out.push_back("the input's screen size");
         if (posted != before.posted) out.push_back("actions left posted to the main thread");
+        if (servicesScreen != before.servicesScreen) out.push_back("the game services' open screen");
         return out;
     }
 };

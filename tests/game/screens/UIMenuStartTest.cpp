@@ -25,6 +25,7 @@ protected:
     void TearDown() override {
         eng::Trace::Close();
         eng::Url::ClearHistory();
+        eng::GameServicesStore::Instance().CloseScreen();
         eng::GameServicesStore::Instance().SignOut();
         GameTestFixture::TearDown();
     }
