@@ -1,6 +1,6 @@
 # No shipped level is won by holding one side: each level with a replay is played headless for 65 s of one key
-# held (after closing its lesson, if it has one), and the blob must not reach the end point in that first
-# attempt (it ends at the first game event: won, failed or left).
+# held (after closing its lesson, if it has one), and the blob must not reach the end point in any attempt of
+# those 65 s. A death reloads the level with the key still held, so later attempts meet the rides in other phases.
 # -DSIDE=right|left
 file(GLOB replays ${ASSETS}/replays/*.json)
 if(NOT replays)
@@ -21,10 +21,6 @@ foreach(replay ${replays})
     message(FATAL_ERROR "${level}: glorbit exited with ${rc}")
   endif()
   file(READ ${dir}/trace.jsonl trace)
-  string(FIND "${trace}" "\"kind\":\"game_event\"" end_at)
-  if(NOT end_at EQUAL -1)
-    string(SUBSTRING "${trace}" 0 ${end_at} trace)
-  endif()
   string(FIND "${trace}" "\"kind\":\"session_event\",\"name\":\"BUBL_GET_END_POINT\"" goal_at)
   if(NOT goal_at EQUAL -1)
     list(APPEND won "${level}")
