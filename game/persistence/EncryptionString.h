@@ -12,7 +12,8 @@ class EncryptionString {
 public:
     static constexpr int kIterations = 1000;
 
-    // Derives the key and IV. False (logged, previous settings kept) for an empty password or salt.
+    // Takes the settings; the key and IV are derived when first needed. False (logged, previous settings
+    // kept) for an empty password or salt.
     static bool Configure(std::string_view password, std::span<const uint8_t> salt);
     static bool IsConfigured();
     // Tests only: forgets the key material.
