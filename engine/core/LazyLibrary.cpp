@@ -8,8 +8,7 @@ namespace eng {
 
 bool LazyLibrary::Load() {
     std::call_once(once_, [this] {
-        for (const char* name : names_)
-            if ((lib_ = SharedLibrary::Open({name}, what_)).ok()) break;
+        lib_ = SharedLibrary::Open(names_, what_);
         loaded_ = lib_.ok();
     });
     return loaded_;

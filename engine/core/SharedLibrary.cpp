@@ -4,7 +4,7 @@
 
 namespace eng {
 
-SharedLibrary SharedLibrary::Open(std::initializer_list<const char*> names, const std::string& what) {
+SharedLibrary SharedLibrary::Open(std::span<const char* const> names, const std::string& what) {
     SharedLibrary lib;
     lib.what_ = what;
     for (const char* name : names)

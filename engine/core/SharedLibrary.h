@@ -2,6 +2,7 @@
 // A library opened at run time on first need, so a run that never uses it never loads it (and the libraries
 // under it). Stays open for the life of the process.
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -10,7 +11,10 @@ namespace eng {
 class SharedLibrary {
 public:
     // The first of `names` that loads; `what` names it in error().
-    static SharedLibrary Open(std::initializer_list<const char*> names, const std::string& what);
+    static SharedLibrary Open(std::span<const char* const> names, const std::string& what);
+    static SharedLibrary Open(std::initializer_list<const char*> names, const std::string& what) {
+        return Open(std::span<const char* const>(names.begin(), names.size()), what);
+    }
 
     bool ok() const { return error_.empty(); }
     // Why it (or one of the functions asked for) is not there; empty when all is there.

@@ -22,14 +22,18 @@ protected:
         GameTestFixture::TearDown();
         eng::Templates::ClearCache();  // drop a catalogue a test put in place of the shipped one
     }
+    // A catalogue in place of the shipped one: `chapters` is a JSON array of {"levels": [...]}.
+    static void UseCatalogue(const eng::Json& chapters) {
+        eng::Templates::Register("levels_container",
+                                 {{"name", "LevelContainer"},
+                                  {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
+    }
     // Two chapters: level_1..level_6 and level_7..level_8.
     static void UseTwoChapterCatalogue() {
         eng::Json chapters = eng::Json::array();
         chapters.push_back({{"levels", {"level_1", "level_2", "level_3", "level_4", "level_5", "level_6"}}});
         chapters.push_back({{"levels", {"level_7", "level_8"}}});
-        eng::Templates::Register("levels_container",
-                                 {{"name", "LevelContainer"},
-                                  {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
+        UseCatalogue(chapters);
     }
     eng::Object* Child(const std::string& object, const std::string& child) {
         eng::Object* o = world->Find(object);
@@ -157,9 +161,7 @@ TEST_F(FrontEndScreensTest, ALongChapterShrinksItsButtonsToTheGridWhileTheyAnima
     for (int i = 1; i <= 20; ++i) levels.push_back("level_" + std::to_string(i));
     eng::Json chapters = eng::Json::array();
     chapters.push_back({{"levels", levels}});
-    eng::Templates::Register(
-        "levels_container",
-        {{"name", "LevelContainer"}, {"components", {{{"type", "LevelContainer"}, {"chapters", chapters}}}}});
+    UseCatalogue(chapters);
     ToStartScreen();
     ButtonNamed("btn_play")->Press();
     Run(0.05);
