@@ -79,6 +79,49 @@ bool ProbeOggVorbis(const std::filesystem::path& file, Layout& out) {
     return false;
 }
 
+// The layout of a plain RIFF WAVE file (integer or float PCM, one or two channels) from its chunk headers:
+// the frames are the data chunk's bytes over the frame size, cut at the end of a short file as the decoder
+// does. False for anything else, which the decoder then looks at.
+bool ProbeWav(const std::filesystem::path& file, Layout& out) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 40> buf{};
+    if (!in.read(reinterpret_cast<char*>(buf.data()), 12)) return false;
+    if (std::memcmp(buf.data(), "RIFF", 4) != 0 || std::memcmp(buf.data() + 8, "WAVE", 4) != 0) return false;
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<uint64_t>(in.tellg());
+    uint64_t at = 12;
+    int blockAlign = 0;
+    // A handful of chunks (fmt, fact, LIST...) come before the data; give up on anything odder.
+    for (int chunk = 0; chunk < 16 && at + 8 <= size; ++chunk) {
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(buf.data()), 8)) return false;
+        const uint64_t length = LittleEndian(buf.data() + 4, 4);
+        const uint64_t body = at + 8;
+        if (std::memcmp(buf.data(), "fmt ", 4) == 0) {
+            if (length < 16 || !in.read(reinterpret_cast<char*>(buf.data()), std::min<uint64_t>(length, 40)))
+                return false;
+            uint64_t format = LittleEndian(buf.data(), 2);
+            if (format == 0xFFFE && length >= 40) format = LittleEndian(buf.data() + 24, 2);
+            const auto bits = LittleEndian(buf.data() + 14, 2);
+            out.channels = static_cast<int>(LittleEndian(buf.data() + 2, 2));
+            out.rate = static_cast<int>(LittleEndian(buf.data() + 4, 4));
+            blockAlign = static_cast<int>(LittleEndian(buf.data() + 12, 2));
+            const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool real = format == 3 && (bits == 32 || bits == 64);
+            if (!(pcm || real) || out.channels < 1 || out.channels > 2 || out.rate <= 0 ||
+                out.rate > 384000 || blockAlign != out.channels * static_cast<int>(bits / 8))
+                return false;
+        } else if (std::memcmp(buf.data(), "data", 4) == 0) {
+            if (blockAlign == 0 || length == 0 || length == 0xFFFFFFFF) return false;
+            out.frames =
+                static_cast<int64_t>(std::min(length, size - body) / static_cast<uint64_t>(blockAlign));
+            return out.frames > 0;
+        }
+        at = body + length + (length & 1);  // chunks are padded to even sizes
+    }
+    return false;
+}
+
 std::shared_ptr<AudioClip> Decode(AudioDecoder& decoder, const std::filesystem::path& file,
                                   std::string name) {
     // Read in chunks rather than trusting the header's frame count for one big allocation.
@@ -156,7 +199,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
 }
 
 std::shared_ptr<AudioClip> AudioClip::Open(const std::filesystem::path& file, float streamAboveSeconds) {
-    if (Layout l; ProbeOggVorbis(file, l)) {
+    if (Layout l; ProbeOggVorbis(file, l) || ProbeWav(file, l)) {
         const double seconds = static_cast<double>(l.frames) / l.rate;
         if (seconds > static_cast<double>(streamAboveSeconds) && seconds <= static_cast<double>(kMaxSeconds))
             return std::make_shared<AudioClip>(file.stem().string(), file, l.channels, l.rate, l.frames);

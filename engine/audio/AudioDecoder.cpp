@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SndfileLibrary.h"
+
 namespace eng {
 
 namespace {
@@ -20,6 +22,10 @@ int16_t ToPcm16(float v) {
 }  // namespace
 
 std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::filesystem::path& file, std::string* error) {
+    if (!SndfileLibrary::Instance().Load()) {
+        if (error) *error = "no libsndfile: " + SndfileLibrary::Instance().error();
+        return nullptr;
+    }
     SF_INFO info{};
     SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
     if (!sf) {

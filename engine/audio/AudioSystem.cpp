@@ -17,7 +17,8 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& nameOrPath
     if (auto it = byAsset_.find(nameOrPath); it != byAsset_.end()) return it->second;
     std::shared_ptr<const AudioClip> clip;
     if (auto path = Assets::Find(nameOrPath))
-        clip = AudioClip::Open(*path, kStreamAboveSeconds);
+        // A silent device only needs a clip's length: every clip keeps just its header.
+        clip = AudioClip::Open(*path, device_->IsSilent() ? 0.0f : kStreamAboveSeconds);
     else
         Log::Error("audio: no clip \"" + nameOrPath + "\"");
     byAsset_[nameOrPath] = clip;  // a missing clip is reported once

@@ -25,8 +25,9 @@ public:
     AudioDevice& Device() { return *device_; }
     // Clips added in code (tests, generated tones) are found here by name.
     AudioClipCache& Clips() { return clips_; }
-    // A clip by name (added to Clips) or by asset path ("sounds/click.wav"); loaded once (long files only
-    // read as far as their header). nullptr (logged once) when it cannot be found or read.
+    // A clip by name (added to Clips) or by asset path ("sounds/click.wav"); loaded once (long files, and
+    // every file when the device is silent, only read as far as their header). nullptr (logged once) when it
+    // cannot be found or read.
     std::shared_ptr<const AudioClip> Clip(const std::string& nameOrPath);
 
     // The world's system, made (silent) on first use.

@@ -1,5 +1,7 @@
 #include "engine/platform/Crypto.h"
 
+#include "engine/platform/CryptoLibrary.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ struct CtxFree {
 
 std::optional<Crypto::Bytes> AesCbc(bool encrypt, std::span<const uint8_t> key, std::span<const uint8_t> iv,
                                     std::span<const uint8_t> in) {
+    if (!CryptoLibrary::Instance().Load()) return std::nullopt;
     const EVP_CIPHER* cipher = AesCbcFor(key.size());
     if (!cipher || iv.size() != 16 || in.size() > static_cast<size_t>(INT_MAX - 32)) return std::nullopt;
     if (!encrypt && in.size() % 16 != 0) return std::nullopt;
@@ -94,6 +97,7 @@ std::optional<Crypto::Bytes> Crypto::Pbkdf2HmacSha1(std::string_view password, s
     if (iterations < 1 || length == 0 || length > static_cast<size_t>(INT_MAX) ||
         password.size() > static_cast<size_t>(INT_MAX) || salt.size() > static_cast<size_t>(INT_MAX))
         return std::nullopt;
+    if (!CryptoLibrary::Instance().Load()) return std::nullopt;
     Bytes out(length);
     static const uint8_t kNone = 0;
     const uint8_t* saltData = salt.empty() ? &kNone : salt.data();
@@ -122,6 +126,7 @@ std::string Crypto::Base64Encode(std::span<const uint8_t> bytes) {
 std::optional<Crypto::Bytes> Crypto::Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;
     if (text.empty()) return Bytes{};
+    if (!CryptoLibrary::Instance().Load()) return std::nullopt;
     size_t pad = 0;
     if (text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
     for (size_t i = 0; i < text.size() - pad; ++i)

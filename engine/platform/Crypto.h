@@ -1,6 +1,7 @@
 #pragma once
-// Small cryptography and text-encoding toolbox over OpenSSL. Every operation reports bad input by returning
-// nothing (nullopt / false); none throws or aborts.
+// Small cryptography and text-encoding toolbox over OpenSSL. Every operation reports bad input, and a
+// machine without libcrypto, by returning nothing (nullopt); none throws. Base64Encode has no way to say so
+// and needs libcrypto there (a program that encodes has encrypted first).
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -186,6 +186,56 @@ TEST(AudioClip, OpenStreamsLongFilesFromTheirHeaderAndDecodesShortOnes) {
     }
 }
 
+// Opening a WAV reads its chunk headers alone; the layout must be the one decoding the file gives, for every
+// sample format, extra chunks (of odd length, padded) before the data, and a data chunk cut short.
+TEST(AudioClip, WavHeadersGiveTheLayoutDecodingFinds) {
+    ScratchDir dir("wav_layouts");
+    struct Case {
+        const char* file;
+        int format, channels, rate, frames;
+    };
+    const Case cases[] = {
+        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000, 999},
+        {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410},
+        {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 22050, 1234},
+        {"pcm32.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 2, 8000, 800},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, 801},
+        {"double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 2, 8000, 802},
+        {"ext.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2, 16000, 1600},
+    };
+    std::vector<std::filesystem::path> files;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteSoundFile(dir.Path() / c.file, c.format, c.channels, c.rate,
+                                   Ramp(static_cast<size_t>(c.frames * c.channels))));
+        files.push_back(dir.Path() / c.file);
+    }
+    // A LIST chunk of odd length between fmt and data, then the data cut three and a half frames short.
+    const std::vector<int16_t> samples(2 * 500, 300);
+    WriteWav16(dir.Path() / "plain.wav", 2, 8000, samples);
+    std::ifstream in(dir.Path() / "plain.wav", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.insert(36, std::string("LIST\x05\x00\x00\x00"
+                                 "abcde"
+                                 "\x00",
+                                 14));
+    bytes.resize(bytes.size() - 14);
+    std::ofstream(dir.Path() / "chunks.wav", std::ios::binary) << bytes;
+    files.push_back(dir.Path() / "chunks.wav");
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.filename().string());
+        auto whole = AudioClip::Load(f);
+        ASSERT_TRUE(whole);
+        LogCatcher log;
+        auto header = AudioClip::Open(f, 0.0f);
+        ASSERT_TRUE(header);
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(header->IsStreamed());
+        EXPECT_EQ(header->Channels(), whole->Channels());
+        EXPECT_EQ(header->SampleRate(), whole->SampleRate());
+        EXPECT_EQ(header->FrameCount(), whole->FrameCount());
+    }
+}
+
 TEST(AudioClip, FromSamplesRejectsImpossibleLayouts) {
     EXPECT_TRUE(AudioClip::FromSamples("ok", {1, 2, 3, 4}, 2, 8000));
     EXPECT_FALSE(AudioClip::FromSamples("odd", {1, 2, 3}, 2, 8000));

@@ -55,7 +55,9 @@ TEST_F(AudioSourceTest, PlayOnAwakeFromDataAndStopOnDisable) {
     EXPECT_FALSE(s->isPlaying());
 }
 
-TEST_F(AudioSourceTest, LongAssetFilesStreamAndPlayHeadlessFromTheirHeaderLength) {
+// A device that plays streams long asset files and decodes short ones; a silent one only needs a clip's
+// length and keeps every file's header alone, its voices playing for the header's length.
+TEST_F(AudioSourceTest, AssetFilesStreamWhenLongOrSilentAndPlayForTheirHeaderLength) {
     audio_test::ScratchDir dir("source_assets");
     std::filesystem::create_directories(dir.Path() / "sounds");
     struct RootsBack {
@@ -65,27 +67,39 @@ TEST_F(AudioSourceTest, LongAssetFilesStreamAndPlayHeadlessFromTheirHeaderLength
     eng::Assets::SetRoots({dir.Path()});
     struct Case {
         const char* file;
+        int format;
         float seconds;
+        bool silent;
         bool streamed;
     };
     const float limit = eng::AudioSystem::kStreamAboveSeconds;
-    for (const Case& c :
-         {Case{"sounds/long.wav", limit + 1, true}, Case{"sounds/short.wav", limit - 1, false}}) {
-        SCOPED_TRACE(c.file);
+    const int pcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16, ogg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    for (const Case& c : {Case{"sounds/long.wav", pcm16, limit + 1, false, true},
+                          Case{"sounds/short.wav", pcm16, limit - 1, false, false},
+                          Case{"sounds/short.ogg", ogg, 1.5f, false, false},
+                          Case{"sounds/long.wav", pcm16, limit + 1, true, true},
+                          Case{"sounds/short.wav", pcm16, limit - 1, true, true},
+                          Case{"sounds/short.ogg", ogg, 1.5f, true, true}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.silent ? " silent" : " playing"));
+        eng::World world;
+        auto* audio = world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = c.silent});
+        if (!c.silent && audio->Device().IsSilent()) GTEST_SKIP() << "OpenAL's null driver did not open";
         ASSERT_TRUE(
-            audio_test::WriteSoundFile(dir.Path() / c.file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000,
+            audio_test::WriteSoundFile(dir.Path() / c.file, c.format, 1, 8000,
                                        std::vector<float>(static_cast<size_t>(8000 * c.seconds), 0.1f)));
-        auto* s = w.CreateObject("o")->AddComponent<eng::AudioSource>();
+        auto* s = world.CreateObject("o")->AddComponent<eng::AudioSource>();
         s->SetClip(c.file);
-        auto clip = eng::AudioSystem::Of(w).Clip(c.file);
+        auto clip = audio->Clip(c.file);
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->IsStreamed(), c.streamed);
-        EXPECT_FLOAT_EQ(s->clipLength(), c.seconds);
+        EXPECT_EQ(clip->Samples().empty(), c.streamed);
+        EXPECT_NEAR(s->clipLength(), c.seconds, 1e-4);
+        if (!c.silent) continue;  // a real device plays in wall-clock time
         s->Play();
         const int frames = static_cast<int>(c.seconds * 60);
-        for (int i = 0; i < frames - 6; ++i) w.Frame(1.0f / 60);
+        for (int i = 0; i < frames - 6; ++i) world.Frame(1.0f / 60);
         EXPECT_TRUE(s->isPlaying());
-        for (int i = 0; i < 12; ++i) w.Frame(1.0f / 60);
+        for (int i = 0; i < 12; ++i) world.Frame(1.0f / 60);
         EXPECT_FALSE(s->isPlaying());
     }
 }

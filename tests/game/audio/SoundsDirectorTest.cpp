@@ -217,8 +217,7 @@ TEST_F(SoundsDirectorTest, ShippedTemplateFindsItsClips) {
     EXPECT_TRUE(sd->as_music->isPlaying());
     EXPECT_GT(sd->as_music->clipLength(), 5.0f);
     EXPECT_EQ(Logged("audio: no clip"), 0);
-    // Tracks are streamed: headless, their length comes from the header and nothing is decoded. Effects are
-    // decoded whole.
+    // Headless, nothing is decoded: tracks and effects take their lengths from their headers.
     auto& audio = eng::AudioSystem::Of(*world);
     for (const Music& m : sd->musics) {
         SCOPED_TRACE(m.clip);
@@ -230,7 +229,8 @@ TEST_F(SoundsDirectorTest, ShippedTemplateFindsItsClips) {
     EXPECT_FLOAT_EQ(sd->as_music->clipLength(), audio.Clip(sd->musics[0].clip)->Length());
     auto click = audio.Clip(sd->c_click);
     ASSERT_TRUE(click);
-    EXPECT_FALSE(click->IsStreamed());
+    EXPECT_TRUE(click->IsStreamed());
+    EXPECT_GT(click->Length(), 0.0f);
 }
 
 }  // namespace
