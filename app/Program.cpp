@@ -36,6 +36,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiPressResolver.h"
 #include "engine/ui/UiSystem.h"
+#include "game/persistence/GD.h"
 
 namespace {
 
@@ -210,6 +211,8 @@ int RunProgram(const Options& o) {
         // Callbacks, routines and loaders catch their own exceptions; this is the last net for the rest.
         const auto frameStart = Clock::now();
         try {
+            // The save file is written once at the end of a frame that saved, however often it did.
+            GD::Batch saves;
             world.Frame(dt);
         } catch (const std::exception& e) {
             eng::Log::Error(std::string("frame ") + std::to_string(world.time().frameCount) +

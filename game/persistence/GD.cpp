@@ -5,6 +5,8 @@
 #include "game/persistence/GameData.h"
 
 std::unique_ptr<GD> GD::instance;
+int GD::batchDepth = 0;
+GD* GD::pending = nullptr;
 
 template <class Self, class F>
 void GD::ForEachMember(Self& self, F&& f) {
@@ -42,7 +44,24 @@ GD& GD::Instance() {
 }
 
 bool GD::Save() {
+    if (batchDepth > 0) {
+        // Another record (tests make their own) is written now rather than lost.
+        if (pending && pending != this) GameData::SaveDataObject(nameFileData, *pending);
+        pending = this;
+        return true;
+    }
     return GameData::SaveDataObject(nameFileData, *this);
+}
+
+GD::Batch::Batch() {
+    ++batchDepth;
+}
+
+GD::Batch::~Batch() {
+    if (--batchDepth > 0 || !pending) return;
+    GD* record = pending;
+    pending = nullptr;
+    GameData::SaveDataObject(nameFileData, *record);
 }
 
 bool GD::Load() {
@@ -80,5 +99,6 @@ void GD::FromJson(const nlohmann::json& j, std::vector<std::string>& problems) {
 }
 
 void GD::ResetInstanceForTests() {
+    if (pending == instance.get()) pending = nullptr;
     instance.reset();
 }

@@ -38,7 +38,19 @@ public:
     // The record of the process, created with the defaults and loaded from "GDB" at the first call.
     static GD& Instance();
     // Writes the whole record to "GDB" now, replacing the file atomically. False (logged) if it fails.
+    // Inside a Batch it only marks the record changed and returns true; the batch's end writes it.
     bool Save();
+
+    // While one is open (the program holds one around each frame), saves are gathered and the record is
+    // written once when the outermost batch ends: a frame that saves five times writes the file once, with
+    // what the record holds by then.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
     // Reads "GDB"; a record read from it replaces the contents of the instance (references stay valid).
     // False when the file is missing, blank or unreadable (the instance is left as it was).
     bool Load();
@@ -54,4 +66,6 @@ private:
     static void ForEachMember(Self& self, F&& f);
 
     static std::unique_ptr<GD> instance;
+    static int batchDepth;
+    static GD* pending;  // the record a batch owes a write
 };

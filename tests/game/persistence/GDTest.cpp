@@ -191,6 +191,47 @@ TEST_F(GDTest, EverySaveRewritesOneLine) {
     EXPECT_EQ(GD::Instance().levelsOpened, opened);
 }
 
+// A batch gathers the saves made inside it (nested ones too) into one write at the outer end, of the record
+// as it is then; without a batch every save writes at once.
+TEST_F(GDTest, ABatchWritesItsSavesOnceAtTheEnd) {
+    std::vector<std::string> written;
+    eng::Subscription heard =
+        GameData::Written().Subscribe([&](std::string_view f) { written.emplace_back(f); });
+    GD& gd = GD::Instance();
+    {
+        GD::Batch frame;
+        gd.num_stars = 1;
+        EXPECT_TRUE(gd.Save());
+        {
+            GD::Batch inner;
+            gd.num_stars = 2;
+            gd.Save();
+        }
+        EXPECT_TRUE(written.empty());
+        EXPECT_FALSE(Has("GDB"));
+        gd.num_stars = 3;
+        gd.Save();
+        gd.num_stars = 4;  // changed after the last save, written all the same
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"GDB"}));
+    EXPECT_NE(ReadFile("GDB").find(R"("num_stars":4,)"), std::string::npos);
+
+    { GD::Batch quiet; }  // nothing saved, nothing written
+    EXPECT_EQ(written.size(), 1u);
+    gd.num_stars = 5;
+    gd.Save();
+    EXPECT_EQ(written.size(), 2u);
+    EXPECT_NE(ReadFile("GDB").find(R"("num_stars":5,)"), std::string::npos);
+
+    // A record forgotten inside a batch is not written after it is gone.
+    {
+        GD::Batch frame;
+        GD::Instance().Save();
+        GD::ResetInstanceForTests();
+    }
+    EXPECT_EQ(written.size(), 2u);
+}
+
 TEST_F(GDTest, FailedSaveLeavesThePreviousFileWhole) {
     GD& gd = GD::Instance();
     gd.num_stars = 10;
