@@ -14,14 +14,15 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/xdg"
 
-# Prints the game seconds per wall second of one run of binary $1 on level $2.
+# Prints the game seconds per wall second of one run of binary $1 on level $2. The clock is bash's own: two
+# runs of `date` around the game would add their ~2 ms of process start to every figure.
 speed() {
   rm -rf "$work/data"
   local start end
-  start=$(date +%s.%N)
+  start=$EPOCHREALTIME
   "$1" --headless --data-dir "$work/data" --scene "$2" --input "$3" --seconds "$seconds" \
     --seed 1 >/dev/null 2>&1 || { echo "$2: $1 failed" >&2; exit 1; }
-  end=$(date +%s.%N)
+  end=$EPOCHREALTIME
   awk -v s="$seconds" -v a="$start" -v b="$end" 'BEGIN { print s / (b - a) }'
 }
 median() {
