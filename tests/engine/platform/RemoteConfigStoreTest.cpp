@@ -109,13 +109,14 @@ protected:
 
     testsupport::LogCapture log;
     eng::MainThreadDispatcher dispatcher;
-    testsupport::LocalServer srv;
     std::mutex slowMutex;
     std::condition_variable slowCv;
     bool slowRelease = false;
     std::atomic<bool> slowWaiting{false};
     std::atomic<int> hits{0};
     testsupport::TempDir dir;
+    // Last, so it is the first to go: a handler still answering reads the members above.
+    testsupport::LocalServer srv;
 };
 
 TEST_F(RemoteConfigStoreTest, DefaultsAnswerTypedBeforeAnyFetch) {

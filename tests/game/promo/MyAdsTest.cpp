@@ -116,7 +116,6 @@ protected:
         return ids;
     }
 
-    testsupport::LocalServer srv;
     std::string png;
     bool enabled = true;
     nlohmann::json list = nlohmann::json::array();
@@ -125,6 +124,9 @@ protected:
     bool slowRelease = false;
     eng::Subscription saves;
     int saved = 0;
+    // Last, so it is the first to go: a handler still answering (the released slow picture) reads the
+    // members above.
+    testsupport::LocalServer srv;
 };
 
 TEST_F(MyAdsTest, OnlySafeIdsBecomeFileNames) {

@@ -75,10 +75,11 @@ protected:
         EXPECT_EQ(rc.GetValue("url_instagram").StringValue(), "https://www.instagram.com/example.glorbit/");
     }
 
-    testsupport::LocalServer srv;
     std::mutex slowMutex;
     std::condition_variable slowCv;
     bool slowRelease = false;
+    // Last, so it is the first to go: a handler still answering reads the members above.
+    testsupport::LocalServer srv;
 };
 
 TEST_F(SDKsTest, CreateOnce) {
