@@ -132,7 +132,9 @@ void World::Destroy(Component* c) {
 void World::DestroyImmediate(Object* obj) {
     if (!obj || obj->destroyed_) return;
     DestroyNow(*obj);
-    Compact();
+    // Inside a frame a callback list may be walking past the dead (a Start making and dropping a probe):
+    // they read as destroyed at once and are freed when the frame ends.
+    if (frameDepth_ == 0) Compact();
 }
 
 void World::DontDestroyOnLoad(Object* obj) {
@@ -329,6 +331,11 @@ void World::RunFixedSteps() {
 
 void World::Frame(float dt) {
     SetCurrent(this);
+    struct Depth {
+        int& d;
+        explicit Depth(int& v) : d(++v) {}
+        ~Depth() { --d; }
+    } inFrame(frameDepth_);
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;

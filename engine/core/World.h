@@ -57,7 +57,8 @@ public:
     // Deferred to the end of the frame (or after `delay` seconds of game time).
     void Destroy(Object* obj, float delay = 0);
     void Destroy(Component* c);
-    // Now: only where no callback of the object can be on the stack (loaders, tests).
+    // Now: only where no callback of the object can be on the stack (loaders, tests). During a frame its
+    // memory is freed at the frame's end, so the frame's callback lists never hold a freed component.
     void DestroyImmediate(Object* obj);
     // Marks a root object to survive scene loads.
     void DontDestroyOnLoad(Object* obj);
@@ -162,6 +163,7 @@ private:
     int targetFrameRate_ = 60;
     bool quitRequested_ = false;
     bool needsCompact_ = false;
+    int frameDepth_ = 0;  // Frame() running
 };
 
 // Game-time access in the style the game reads: Time::deltaTime().

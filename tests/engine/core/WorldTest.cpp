@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -120,6 +121,39 @@ TEST_F(WorldTest, DelayedDestroyAndComponentRemoval) {
     EXPECT_EQ(w.objects().size(), 1u);
     for (int i = 0; i < 6; ++i) w.Frame(0.02f);
     EXPECT_TRUE(w.objects().empty());
+}
+
+// A component that destroys another object at once from its Update: the object is gone at once, and
+// every other component still gets its Update that frame (the world's lists are not pulled from under it).
+TEST_F(WorldTest, DestroyImmediateFromAnUpdateSkipsNoOneElse) {
+    class Dropper : public Component {
+    public:
+        Object* victim = nullptr;
+        void Update() override {
+            Rec("drop.Update");
+            if (victim) world().DestroyImmediate(std::exchange(victim, nullptr));
+        }
+    };
+    World w;
+    auto* dropper = w.CreateObject("d")->AddComponent<Dropper>();
+    Object* victim = w.CreateObject("v");
+    victim->AddComponent<Recorder>("v");
+    auto* after = w.CreateObject("a");
+    after->AddComponent<Recorder>("a");
+    auto* last = w.CreateObject("z");
+    last->AddComponent<Recorder>("z");
+    w.Frame(0.005f);
+    log.clear();
+    Ref<Object> gone = victim->ref();
+    dropper->victim = victim;
+    w.Frame(0.005f);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(log, (std::vector<std::string>{"drop.Update", "v.OnDisable", "v.OnDestroy", "a.Update",
+                                             "z.Update", "a.LateUpdate", "z.LateUpdate"}));
+    log.clear();
+    w.Frame(0.005f);
+    EXPECT_EQ(log, (std::vector<std::string>{"drop.Update", "a.Update", "z.Update", "a.LateUpdate",
+                                             "z.LateUpdate"}));
 }
 
 TEST_F(WorldTest, TransformHierarchyLocalAndWorld) {
