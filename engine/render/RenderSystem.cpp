@@ -322,9 +322,10 @@ void RenderSystem::ReportVisibility() {
             changes_.emplace_back(r->weak_from_this(), r->visible_);
         }
     auto tell = [](Object& o, bool visible) {
-        if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+        if (o.IsDestroyed() || !o.activeInHierarchy() || !o.MayTake(kCbVisibility)) return;
         // By index: a callback may add components.
         for (size_t i = 0; i < o.components().size(); ++i) {
+            if (!(o.components()[i]->callbacks() & kCbVisibility)) continue;  // would do nothing
             std::shared_ptr<Component> c = o.components()[i];
             if (c->IsDestroyed() || !c->enabled()) continue;
             if (visible)
