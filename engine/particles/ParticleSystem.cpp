@@ -50,6 +50,16 @@ private:
     bool triggers_, startInside_;
 };
 
+// The components of `o` that take particle hits (the others would ignore them), copied: a handler may add
+// or remove components.
+std::vector<std::shared_ptr<Component>> Takers(const Object& o) {
+    std::vector<std::shared_ptr<Component>> out;
+    if (!o.MayTake(kCbParticleCollision)) return out;
+    for (const auto& c : o.components())
+        if (c->callbacks() & kCbParticleCollision) out.push_back(c);
+    return out;
+}
+
 }  // namespace
 
 void ParticleSystem::OnEnable() {
@@ -141,28 +151,67 @@ void ParticleSystem::RemoveDead() {
     std::erase_if(particles_, [](const Particle& p) { return !(p.remainingLifetime > 0); });
 }
 
-void ParticleSystem::Simulate(float dt) {
-    for (auto& p : particles_) p.remainingLifetime -= dt;
-    RemoveDead();
-    if (particles_.empty()) return;
+void ParticleSystem::Age(float dt) {
+    // One pass: ageing and dropping the dead in place (the particles stay in order).
+    size_t n = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        p.remainingLifetime -= dt;
+        if (!(p.remainingLifetime > 0)) continue;
+        if (n != i) particles_[n] = p;
+        ++n;
+    }
+    particles_.resize(n);
+}
 
+void ParticleSystem::Simulate(float dt) {
+    if (particles_.empty()) return;
     const bool local = simulationSpace == ParticleSimulationSpace::Local;
-    Vec2 g{};
+    // The physics system is made (when missing) only once some particle is known to live on.
     Physics2D* physics = nullptr;
-    if (gravityModifier != 0 || collisionEnabled) physics = &Physics2D::Of(world());
+    bool aged = false;
+    if (gravityModifier != 0 || collisionEnabled) {
+        physics = world().GetSystem<Physics2D>();
+        if (!physics) {
+            Age(dt);
+            aged = true;
+            if (particles_.empty()) return;
+            physics = &Physics2D::Of(world());
+        }
+    }
+    Vec2 g{};
     if (physics && gravityModifier != 0) {
         g = physics->gravity() * gravityModifier;
         if (local) g = transform().worldToLocal().ApplyVector(g);
     }
 
     if (!collisionEnabled) {
-        for (auto& p : particles_) {
+        if (aged) {
+            for (auto& p : particles_) {
+                p.velocity += g * dt;
+                p.position += p.velocity * dt;
+            }
+            return;
+        }
+        // Ageing, dropping and moving in one pass: the particles are many and the pass is memory-bound.
+        size_t n = 0;
+        for (size_t i = 0; i < particles_.size(); ++i) {
+            Particle& p = particles_[i];
+            p.remainingLifetime -= dt;
+            if (!(p.remainingLifetime > 0)) continue;
             p.velocity += g * dt;
             p.position += p.velocity * dt;
+            if (n != i) particles_[n] = p;
+            ++n;
         }
+        particles_.resize(n);
         return;
     }
 
+    if (!aged) {
+        Age(dt);
+        if (particles_.empty()) return;
+    }
     QueryFlagsScope flags(*physics);
     const Affine2 toWorld = transform().localToWorld();
     for (auto& p : particles_) {
@@ -225,15 +274,13 @@ void ParticleSystem::SendCollisionMessages() {
         Object* other = ref.get();
         Object* me = self.get();
         if (!other || !me) continue;
-        auto mine = me->components();
-        for (auto& c : mine)
+        for (auto& c : Takers(*me))
             if (!c->IsDestroyed())
                 CallComponent(*c, "OnParticleCollision", [&] { c->OnParticleCollision(*other); });
         other = ref.get();
         me = self.get();
         if (!other || !me) continue;
-        auto theirs = other->components();
-        for (auto& c : theirs)
+        for (auto& c : Takers(*other))
             if (!c->IsDestroyed())
                 CallComponent(*c, "OnParticleCollision", [&] { c->OnParticleCollision(*me); });
     }
@@ -351,8 +398,11 @@ Rect ParticleSystem::WorldBounds() const {
         return {c.x, c.y, 0, 0};
     }
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    const Affine2* toWorld =
+        simulationSpace == ParticleSimulationSpace::Local ? &transform().localToWorld() : nullptr;
     for (const auto& p : particles_) {
-        Vec2 c = WorldPosition(p);
+        const Vec2 c =
+            toWorld ? toWorld->Apply(p.position) : p.position;  // WorldPosition, matrix fetched once
         // Half the diagonal: the quad's reach at any rotation.
         float r = std::fabs(CurrentSize(p)) * 0.70710678f;
         lo = {std::min(lo.x, c.x - r), std::min(lo.y, c.y - r)};
