@@ -22,13 +22,17 @@ void Ribbon::Build(const std::vector<Point>& points, bool loop) {
         Vec2 d = (b - a).Normalized();
         return Vec2{-d.y, d.x};
     };
+    // Segment s runs from point s to the next; each is shared by the two joins at its ends.
+    normals_.clear();
+    for (size_t s = 0; s < (loop ? n : n - 1); ++s)
+        normals_.push_back(normalOf(clean_[s].position, clean_[(s + 1) % n].position));
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     for (size_t i = 0; i < n; ++i) {
         const Point& p = clean_[i];
         bool hasPrev = i > 0 || loop, hasNext = i + 1 < n || loop;
-        Vec2 nPrev = hasPrev ? normalOf(clean_[(i + n - 1) % n].position, p.position) : Vec2{};
-        Vec2 nNext = hasNext ? normalOf(p.position, clean_[(i + 1) % n].position) : Vec2{};
+        Vec2 nPrev = hasPrev ? normals_[(i + n - 1) % n] : Vec2{};
+        Vec2 nNext = hasNext ? normals_[i] : Vec2{};
         Vec2 miter = !hasPrev ? nNext : !hasNext ? nPrev : (nPrev + nNext).Normalized();
         if (miter.SqrLength() < 1e-12f) miter = hasNext ? nNext : nPrev;  // a full turn back
         float along = Vec2::Dot(miter, hasNext ? nNext : nPrev);

@@ -39,7 +39,8 @@ private:
         Vec2 left, right;
     };
     std::vector<Point> clean_;
-    std::vector<Sides> sides_;  // the mesh's two vertices per point; empty when it has no segment
+    std::vector<Vec2> normals_;  // per segment
+    std::vector<Sides> sides_;   // the mesh's two vertices per point; empty when it has no segment
     bool loop_ = false;
     Rect bounds_{};
     mutable bool meshStale_ = false;
