@@ -151,67 +151,28 @@ void ParticleSystem::RemoveDead() {
     std::erase_if(particles_, [](const Particle& p) { return !(p.remainingLifetime > 0); });
 }
 
-void ParticleSystem::Age(float dt) {
-    // One pass: ageing and dropping the dead in place (the particles stay in order).
-    size_t n = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle& p = particles_[i];
-        p.remainingLifetime -= dt;
-        if (!(p.remainingLifetime > 0)) continue;
-        if (n != i) particles_[n] = p;
-        ++n;
-    }
-    particles_.resize(n);
-}
-
 void ParticleSystem::Simulate(float dt) {
+    for (auto& p : particles_) p.remainingLifetime -= dt;
+    RemoveDead();
     if (particles_.empty()) return;
+
     const bool local = simulationSpace == ParticleSimulationSpace::Local;
-    // The physics system is made (when missing) only once some particle is known to live on.
-    Physics2D* physics = nullptr;
-    bool aged = false;
-    if (gravityModifier != 0 || collisionEnabled) {
-        physics = world().GetSystem<Physics2D>();
-        if (!physics) {
-            Age(dt);
-            aged = true;
-            if (particles_.empty()) return;
-            physics = &Physics2D::Of(world());
-        }
-    }
     Vec2 g{};
+    Physics2D* physics = nullptr;
+    if (gravityModifier != 0 || collisionEnabled) physics = &Physics2D::Of(world());
     if (physics && gravityModifier != 0) {
         g = physics->gravity() * gravityModifier;
         if (local) g = transform().worldToLocal().ApplyVector(g);
     }
 
     if (!collisionEnabled) {
-        if (aged) {
-            for (auto& p : particles_) {
-                p.velocity += g * dt;
-                p.position += p.velocity * dt;
-            }
-            return;
-        }
-        // Ageing, dropping and moving in one pass: the particles are many and the pass is memory-bound.
-        size_t n = 0;
-        for (size_t i = 0; i < particles_.size(); ++i) {
-            Particle& p = particles_[i];
-            p.remainingLifetime -= dt;
-            if (!(p.remainingLifetime > 0)) continue;
+        for (auto& p : particles_) {
             p.velocity += g * dt;
             p.position += p.velocity * dt;
-            if (n != i) particles_[n] = p;
-            ++n;
         }
-        particles_.resize(n);
         return;
     }
 
-    if (!aged) {
-        Age(dt);
-        if (particles_.empty()) return;
-    }
     QueryFlagsScope flags(*physics);
     const Affine2 toWorld = transform().localToWorld();
     for (auto& p : particles_) {

@@ -144,8 +144,6 @@ private:
         ParticleCollisionEvent event;
     };
     void Simulate(float dt);
-    // Takes dt off every particle's lifetime and drops those whose time is up.
-    void Age(float dt);
     void AdvanceEmission(float dt);
     void EmitOne(const Affine2& emitter);
     void EmitMany(int count, const Affine2& from, const Affine2& to);
