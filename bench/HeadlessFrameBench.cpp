@@ -47,7 +47,8 @@ void BM_TrailFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_TrailFrameHeadless)->Unit(benchmark::kMicrosecond);
 
-// A fountain of about 2,000 particles under gravity, in view.
+// A fountain of about 2,000 particles under gravity, in view, simulated in world space (0) or in the
+// emitter's own space (1).
 void BM_ParticlesFrameHeadless(benchmark::State& state) {
     World w;
     HeadlessCamera(w);
@@ -59,12 +60,13 @@ void BM_ParticlesFrameHeadless(benchmark::State& state) {
     ps->startLifetime = MinMaxFloat(1.5f, 2.5f);
     ps->startSpeed = MinMaxFloat(4, 8);
     ps->gravityModifier = 1;
-    ps->simulationSpace = ParticleSimulationSpace::World;
+    ps->simulationSpace = state.range(0) ? ParticleSimulationSpace::Local : ParticleSimulationSpace::World;
+    o->transform().SetRotation(10);
     for (int i = 0; i < 180; ++i) w.Frame(1 / 60.f);
     for (auto _ : state) w.Frame(1 / 60.f);
     state.counters["particles"] = ps->particleCount();
 }
-BENCHMARK(BM_ParticlesFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticlesFrameHeadless)->Arg(0)->Arg(1)->ArgName("local")->Unit(benchmark::kMicrosecond);
 
 class GroundListener : public Component {
 public:
