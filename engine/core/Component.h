@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineScheduler.h"
@@ -68,6 +69,8 @@ public:
     // One of its callbacks threw (see CallComponent); it was disabled then.
     bool faulted() const { return faulted_; }
     const ComponentType* type() const { return type_; }
+    // The callbacks its class overrides (CallbackBits).
+    uint32_t callbacks() const { return callbacks_; }
     template <class T>
     Ref<T> ref() {
         return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
@@ -116,14 +119,39 @@ void CallComponent(Component& c, const char* callback, F&& f) noexcept {
     }
 }
 
-// Which callbacks a class overrides, so the world calls per-frame ones only on components that have them.
-enum CallbackBits : uint32_t { kCbUpdate = 1, kCbFixedUpdate = 2, kCbLateUpdate = 4 };
+// Which callbacks a class overrides, so the world calls per-frame ones only on components that have them,
+// and messages (contacts, visibility, particle hits) skip the components that would ignore them.
+enum CallbackBits : uint32_t {
+    kCbUpdate = 1,
+    kCbFixedUpdate = 2,
+    kCbLateUpdate = 4,
+    kCbCollision = 8,  // any of OnCollisionEnter2D / Stay / Exit
+    kCbTrigger = 16,   // OnTriggerEnter2D or OnTriggerExit2D
+    kCbVisibility = 32,
+    kCbParticleCollision = 64,
+    kCbAll = 0xFFFFFFFFu,
+};
 template <class T>
 constexpr uint32_t CallbackMaskOf() {
+    using C = Component;
     uint32_t m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCbUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kCbFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCbLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (C::*)()>) m |= kCbUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (C::*)()>) m |= kCbFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (C::*)()>) m |= kCbLateUpdate;
+    using OnCollision = void (C::*)(const Collision2D&);
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter2D), OnCollision> ||
+                  !std::is_same_v<decltype(&T::OnCollisionStay2D), OnCollision> ||
+                  !std::is_same_v<decltype(&T::OnCollisionExit2D), OnCollision>)
+        m |= kCbCollision;
+    using OnTrigger = void (C::*)(Collider2D&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), OnTrigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit2D), OnTrigger>)
+        m |= kCbTrigger;
+    if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (C::*)()> ||
+                  !std::is_same_v<decltype(&T::OnBecameInvisible), void (C::*)()>)
+        m |= kCbVisibility;
+    if constexpr (!std::is_same_v<decltype(&T::OnParticleCollision), void (C::*)(Object&)>)
+        m |= kCbParticleCollision;
     return m;
 }
 

@@ -49,6 +49,7 @@ void Object::Attach(std::shared_ptr<Component> c, uint32_t mask, const Component
     c->object_ = this;
     c->callbacks_ = mask;
     c->type_ = type;
+    callbacksSeen_ |= mask;
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->OnComponentAttached(ref);

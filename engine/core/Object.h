@@ -88,6 +88,9 @@ public:
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Whether some component attached so far overrides one of `callbacks` (CallbackBits): messages that no
+    // one here would take can skip the object. Never forgets a component that went away.
+    bool MayTake(uint32_t callbacks) const { return (callbacksSeen_ & callbacks) != 0; }
 
     // Called by Transform when the parent changed: the active state follows the new parent.
     void OnParentChanged();
@@ -110,6 +113,7 @@ private:
     uint64_t id_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    uint32_t callbacksSeen_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;

@@ -119,10 +119,13 @@ size_t RoutineScheduler::Count() const {
 
 void RoutineScheduler::Compact() {
     // Frames of ended or cancelled routines are destroyed here, never while they run.
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& e) {
+    auto keep = [](const std::unique_ptr<Entry>& e) {
         return !(e->cancelled || e->state.finished) || e->running;
-    });
+    };
+    // Most frames end none: skip the partition (and its scratch buffer).
+    if (std::all_of(entries_.begin(), entries_.end(), keep)) return;
+    std::vector<std::unique_ptr<Entry>> dead;
+    auto it = std::stable_partition(entries_.begin(), entries_.end(), keep);
     for (auto j = it; j != entries_.end(); ++j) dead.push_back(std::move(*j));
     entries_.erase(it, entries_.end());
     dead.clear();

@@ -296,19 +296,23 @@ void World::RunStarts() {
     if (starters_.empty()) return;
     auto list = std::move(starters_);
     starters_.clear();
-    std::vector<Component*> keep;
-    for (Component* c : list) {
+    // The ones still waiting (disabled, inactive) stay in `list`, moved up in place: most frames start no
+    // one and allocate nothing.
+    size_t waiting = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (c->destroyed_) continue;
         if (c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             CallComponent(*c, "Start", [&] { c->Start(); });
         } else {
-            keep.push_back(c);
+            list[waiting++] = c;
         }
     }
+    list.resize(waiting);
     // Components made during the Starts join the list for the next frame.
-    keep.insert(keep.end(), starters_.begin(), starters_.end());
-    starters_ = std::move(keep);
+    list.insert(list.end(), starters_.begin(), starters_.end());
+    starters_ = std::move(list);
 }
 
 void World::RunFixedSteps() {

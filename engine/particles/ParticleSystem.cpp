@@ -50,6 +50,16 @@ private:
     bool triggers_, startInside_;
 };
 
+// The components of `o` that take particle hits (the others would ignore them), copied: a handler may add
+// or remove components.
+std::vector<std::shared_ptr<Component>> Takers(const Object& o) {
+    std::vector<std::shared_ptr<Component>> out;
+    if (!o.MayTake(kCbParticleCollision)) return out;
+    for (const auto& c : o.components())
+        if (c->callbacks() & kCbParticleCollision) out.push_back(c);
+    return out;
+}
+
 }  // namespace
 
 void ParticleSystem::OnEnable() {
@@ -225,15 +235,13 @@ void ParticleSystem::SendCollisionMessages() {
         Object* other = ref.get();
         Object* me = self.get();
         if (!other || !me) continue;
-        auto mine = me->components();
-        for (auto& c : mine)
+        for (auto& c : Takers(*me))
             if (!c->IsDestroyed())
                 CallComponent(*c, "OnParticleCollision", [&] { c->OnParticleCollision(*other); });
         other = ref.get();
         me = self.get();
         if (!other || !me) continue;
-        auto theirs = other->components();
-        for (auto& c : theirs)
+        for (auto& c : Takers(*other))
             if (!c->IsDestroyed())
                 CallComponent(*c, "OnParticleCollision", [&] { c->OnParticleCollision(*me); });
     }
@@ -351,8 +359,11 @@ Rect ParticleSystem::WorldBounds() const {
         return {c.x, c.y, 0, 0};
     }
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    const Affine2* toWorld =
+        simulationSpace == ParticleSimulationSpace::Local ? &transform().localToWorld() : nullptr;
     for (const auto& p : particles_) {
-        Vec2 c = WorldPosition(p);
+        const Vec2 c =
+            toWorld ? toWorld->Apply(p.position) : p.position;  // WorldPosition, matrix fetched once
         // Half the diagonal: the quad's reach at any rotation.
         float r = std::fabs(CurrentSize(p)) * 0.70710678f;
         lo = {std::min(lo.x, c.x - r), std::min(lo.y, c.y - r)};

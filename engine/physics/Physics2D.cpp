@@ -217,15 +217,28 @@ void Physics2D::OnColliderDestroyed(Collider2D* c) {
 namespace {
 // Everyone on the collider's object and, if it is elsewhere, on its body's object. Collision messages also
 // reach disabled components (so one can enable itself on a hit), never destroyed or inactive ones.
+// Only components whose class overrides one of `callbacks` are called: the others' callbacks do nothing.
 template <class F>
-void SendTo(Collider2D& ours, F&& call) {
+void SendTo(Collider2D& ours, uint32_t callbacks, F&& call) {
     auto sendObject = [&](Object& o) {
-        std::vector<std::shared_ptr<Component>> comps = o.components();
-        for (auto& c : comps) {
-            if (c->IsDestroyed() || !o.activeInHierarchy()) continue;
-            if (c->faulted() && !c->enabled()) continue;  // disabled by its own exception
-            call(*c);
-        }
+        if (!o.MayTake(callbacks)) return;
+        // A copy of the takers: a callback may add or remove components.
+        std::shared_ptr<Component> first;
+        std::vector<std::shared_ptr<Component>> more;
+        for (const auto& c : o.components())
+            if (c->callbacks() & callbacks) {
+                if (!first)
+                    first = c;
+                else
+                    more.push_back(c);
+            }
+        auto send = [&](Component& c) {
+            if (c.IsDestroyed() || !o.activeInHierarchy()) return;
+            if (c.faulted() && !c.enabled()) return;  // disabled by its own exception
+            call(c);
+        };
+        if (first) send(*first);
+        for (auto& c : more) send(*c);
     };
     if (ours.IsDestroyed() || !ours.gameObject().activeInHierarchy()) return;
     Object& own = ours.gameObject();
@@ -235,9 +248,16 @@ void SendTo(Collider2D& ours, F&& call) {
     if (bodyObj && bodyObj != &own && !bodyObj->IsDestroyed()) sendObject(*bodyObj);
 }
 
+// Whether anyone on the collider's object or its body's object may take `callbacks`.
+bool AnyTaker(Collider2D& ours, uint32_t callbacks) {
+    if (ours.gameObject().MayTake(callbacks)) return true;
+    Rigidbody2D* rb = ours.attachedRigidbody();
+    return rb && rb->gameObject().MayTake(callbacks);
+}
+
 void SendOne(Collider2D& ours, Collider2D& other, const ContactEvent& e, bool oursIsA) {
     if (e.trigger) {
-        SendTo(ours, [&](Component& c) {
+        SendTo(ours, kCbTrigger, [&](Component& c) {
             if (e.kind == ContactEvent::Enter)
                 CallComponent(c, "OnTriggerEnter2D", [&] { c.OnTriggerEnter2D(other); });
             else if (e.kind == ContactEvent::Exit)
@@ -245,6 +265,7 @@ void SendOne(Collider2D& ours, Collider2D& other, const ContactEvent& e, bool ou
         });
         return;
     }
+    if (!AnyTaker(ours, kCbCollision)) return;
     Collision2D col;
     col.collider = &other;
     col.otherCollider = &ours;
@@ -257,7 +278,7 @@ void SendOne(Collider2D& ours, Collider2D& other, const ContactEvent& e, bool ou
     for (const ContactPoint2D& p : e.points)
         col.contacts.push_back({p.point, oursIsA ? -p.normal : p.normal, p.separation});
     col.contactCount = static_cast<int>(col.contacts.size());
-    SendTo(ours, [&](Component& c) {
+    SendTo(ours, kCbCollision, [&](Component& c) {
         switch (e.kind) {
             case ContactEvent::Enter:
                 CallComponent(c, "OnCollisionEnter2D", [&] { c.OnCollisionEnter2D(col); });

@@ -213,7 +213,13 @@ void RenderSystem::SortAndRank() {
         if (a.inner != b.inner) return a.inner < b.inner;
         return a.seq < b.seq;
     };
-    if (!std::is_sorted(items_.begin(), items_.end(), less)) std::sort(items_.begin(), items_.end(), less);
+    // Last frame's order comes first and is mostly still sorted; what was added since follows it. Sorting
+    // only from the first item out of place and merging gives the same order (the keys are all distinct).
+    const auto tail = std::is_sorted_until(items_.begin(), items_.end(), less);
+    if (tail != items_.end()) {
+        std::sort(tail, items_.end(), less);
+        std::inplace_merge(items_.begin(), tail, items_.end(), less);
+    }
     sorted_.clear();
     for (const Item& it : items_) sorted_.push_back(it.renderer);
     sorted_.insert(sorted_.end(), unsorted_.begin(), unsorted_.end());
@@ -322,9 +328,10 @@ void RenderSystem::ReportVisibility() {
             changes_.emplace_back(r->weak_from_this(), r->visible_);
         }
     auto tell = [](Object& o, bool visible) {
-        if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+        if (o.IsDestroyed() || !o.activeInHierarchy() || !o.MayTake(kCbVisibility)) return;
         // By index: a callback may add components.
         for (size_t i = 0; i < o.components().size(); ++i) {
+            if (!(o.components()[i]->callbacks() & kCbVisibility)) continue;  // would do nothing
             std::shared_ptr<Component> c = o.components()[i];
             if (c->IsDestroyed() || !c->enabled()) continue;
             if (visible)

@@ -340,8 +340,7 @@ void Bubl::UpdateForm() {
     const float sx = std::clamp(1 + g + add_hit_scale, 0.6f, 1.4f);
     const float sy = std::clamp(1 - 0.4f * g - add_hit_scale, 0.6f, 1.4f);
     vt.SetLocalScale(eng::Vec3(sx * scale_visible_ethalon, sy * scale_visible_ethalon, vt.localScale().z));
-    if (auto* trail = bubl_visible->GetComponent<eng::TrailRenderer>())
-        trail->widthMultiplier = sy * trail_width_ethalon;
+    if (auto* trail = trail_.Get(*bubl_visible)) trail->widthMultiplier = sy * trail_width_ethalon;
 }
 
 void Bubl::HitForDiform(float mag) {
@@ -371,7 +370,7 @@ eng::Routine Bubl::UpdateFormForHit() {
 
 void Bubl::_UpdateFadeTrail() {
     if (!bubl_visible || !rb) return;
-    auto* trail = bubl_visible->GetComponent<eng::TrailRenderer>();
+    auto* trail = trail_.Get(*bubl_visible);
     if (!trail) return;
     const float a = curve_fade_trail.Evaluate(std::clamp(rb->velocity().Length() / 5.0f, 0.0f, 1.0f));
     if (alpha_trail_ethalon < 0) alpha_trail_ethalon = trail->startColor.a;

@@ -3,6 +3,7 @@
 // visible part that follows it and deforms, and its life (death, revival, the end burst, leaving the field).
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCache.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/data/ComponentRegistry.h"
@@ -14,7 +15,8 @@ class SplashSurface;
 
 namespace eng {
 class CircleCollider2D;
-}
+class TrailRenderer;
+}  // namespace eng
 class BulbDirector;
 
 class Bubl : public PortalTraveller {
@@ -42,6 +44,7 @@ public:
     eng::RigidbodyType2D nextRigidBodyType = eng::RigidbodyType2D::Dynamic;
     eng::Ref<BulbDirector> bublDirector;
     eng::Ref<eng::Object> bubl_visible;
+    eng::ComponentCache<eng::TrailRenderer> trail_;  // bubl_visible's, asked for every frame
     bool allowMove = false;
     float radius = 1.0f;
     int cntCollisionsCurrentFrame = 0;

@@ -44,7 +44,7 @@ int32_t GiftButton::gift() const {
 void GiftButton::Start() {
     SetState(current_state);
     if (auto* b = gameObject().GetComponent<eng::Button>()) b->AddListener([this] { Click(); });
-    if (txt_gift) txt_gift->text = "+" + std::to_string(gift());
+    if (txt_gift) txt_gift->text = std::string("+") + std::to_string(gift());
     GD& gd = GD::Instance();
     int64_t now = Dob::TimeUtils::GetCurrentTimeInSeconds();
     if (gd.last_time_for_gift < 0) {

@@ -409,7 +409,7 @@ void GameDirector::FlipAnimation() {
         physics.SetGravity(WorldFlip::GravityFor(physics.gravity(), flip_.flipped()));
     }
     // Laid over the live projection by the camera controller after its zoom, every frame.
-    if (auto* follow = gameObject().GetComponent<CameraController>())
+    if (auto* follow = follow_.Get(gameObject()))
         follow->viewScaleY = flip_.viewScaleY();
     else if (eng::Camera* cam = Camera())
         CameraController::ApplyViewScale(*cam, flip_.viewScaleY());

@@ -8,6 +8,7 @@
 
 #include "engine/anim/AnimFields.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCache.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/data/ComponentRegistry.h"
@@ -23,6 +24,7 @@ class Camera;
 }
 class UIGame;
 class DangerousObject;
+class CameraController;
 
 class GameDirector : public SessionEvents {
 public:
@@ -108,5 +110,6 @@ private:
     int lessons_open_ = 0;  // lessons begun and not ended
     bool ended_ = false;
     WorldFlip flip_;
+    eng::ComponentCache<CameraController> follow_;  // on this object, asked for every frame
     bool offer_open_ = false;  // the continue offer waits for its reward or its countdown
 };

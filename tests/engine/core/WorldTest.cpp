@@ -107,6 +107,30 @@ TEST_F(WorldTest, RefsReadAsGoneAfterDestroy) {
     EXPECT_EQ(ro.get(), nullptr);
 }
 
+// Every way of making one, including from a weak pointer and as a base-class Ref, reads the same target
+// and reads as gone once the target is freed (the memory may be reused by then).
+TEST_F(WorldTest, RefsMadeEveryWayFollowTheirTarget) {
+    World w;
+    auto* o = w.CreateObject("a");
+    auto* c = o->AddComponent<Quiet>();
+    const std::vector<std::pair<std::string, Ref<Component>>> refs = {
+        {"from the component", c->ref<Quiet>()},
+        {"from a weak pointer", Ref<Component>(c->weak_from_this())},
+        {"as a base of a Ref", Ref<Component>(Ref<Quiet>(c->ref<Quiet>()))},
+    };
+    for (const auto& [how, r] : refs) EXPECT_EQ(r.get(), c) << how;
+    Ref<Component> cleared = c->ref<Quiet>();
+    cleared.reset();
+    EXPECT_EQ(cleared.get(), nullptr);
+    EXPECT_EQ(Ref<Component>(std::weak_ptr<Component>()).get(), nullptr);
+    w.Destroy(o);
+    w.Frame(0.016f);
+    for (const auto& [how, r] : refs) {
+        EXPECT_EQ(r.get(), nullptr) << how;
+        EXPECT_TRUE(r.weak().expired()) << how;
+    }
+}
+
 TEST_F(WorldTest, DelayedDestroyAndComponentRemoval) {
     World w;
     auto* o = w.CreateObject("a");

@@ -183,4 +183,27 @@ TEST(ContactCallbacks, ChildColliderReportsToItsObjectAndTheBodyObject) {
     EXPECT_NEAR(child->transform().position().y, 1.0f, 0.03f);
 }
 
+// Objects with no one taking contacts are passed over; one that gains a taker mid-contact hears from then on.
+TEST(ContactCallbacks, ATakerAddedMidContactHearsTheRestOfIt) {
+    World w;
+    Calls groundLog, ballLog;
+    Object* ground = Box(w, {0, 0}, {10, 1});
+    Object* ball = Ball(w, {0, 1.5f});
+    ground->AddComponent<Recorder>(&groundLog);
+    Frames(w, 60);
+    ASSERT_EQ(groundLog.enter, 1);
+    EXPECT_FALSE(ball->MayTake(kCbCollision));
+    ball->AddComponent<Recorder>(&ballLog);
+    EXPECT_TRUE(ball->MayTake(kCbCollision));
+    const int groundStays = groundLog.stay;
+    Frames(w, 30);
+    EXPECT_EQ(ballLog.enter, 0);  // it met the ground before it listened
+    EXPECT_GT(ballLog.stay, 0);
+    EXPECT_EQ(ballLog.stay, groundLog.stay - groundStays);
+    ball->GetComponent<Rigidbody2D>()->SetVelocity({0, 12});
+    Frames(w, 30);
+    EXPECT_EQ(ballLog.exit, 1);
+    EXPECT_EQ(groundLog.exit, 1);
+}
+
 }  // namespace
