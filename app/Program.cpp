@@ -193,7 +193,10 @@ int RunProgram(const Options& o) {
     int status = 0;
     for (;;) {
         float dt = fixedFrame;
-        if (!o.headless) {
+        if (!o.headless && firstFrame) {
+            // Nothing to pace against yet: the first frame goes at once, as one frame's step.
+            last = Clock::now();
+        } else if (!o.headless) {
             // Pace to the target frame rate, then measure the frame as it really was.
             int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
             auto target = last + std::chrono::duration<double>(1.0 / fps);
