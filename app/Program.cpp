@@ -176,6 +176,7 @@ int RunProgram(const Options& o) {
     const std::string firstScene = o.scene.empty() ? FirstScene() : o.scene;
     bool firstSceneLoaded = false;
     bool firstFrame = true;
+    bool warming = true;
     world.AddSceneLoadedListener([&](const std::string& name) {
         if (name == firstScene) firstSceneLoaded = true;
     });
@@ -234,6 +235,12 @@ int RunProgram(const Options& o) {
                 status = 1;
                 break;
             }
+        }
+        if (warming && !o.headless) {
+            // In what is left of the frame's time, the next drawing state the driver has not built yet.
+            int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
+            auto left = last + std::chrono::duration<double>(1.0 / fps) - Clock::now();
+            if (left > std::chrono::milliseconds(6)) warming = render->WarmUpNext();
         }
         if (world.quitRequested()) break;
         if (o.frames && static_cast<long>(world.time().frameCount) >= *o.frames) break;

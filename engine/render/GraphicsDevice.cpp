@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -63,6 +64,8 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsDeviceOptio
     if (events) preload.emplace(PreloadApi());
 
     std::unique_ptr<GraphicsDevice> dev(new GraphicsDevice());
+    static std::atomic<uint64_t> lastId{0};
+    dev->id_ = ++lastId;
     auto tryCreate = [&](bool offscreen) -> bool {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::Warning(std::string("graphics: SDL video init failed: ") + SDL_GetError());
