@@ -10,6 +10,7 @@
 #include "app/Boot.h"
 #include "app/FrameStats.h"
 #include "app/FullScreenAdPause.h"
+#include "app/WarmUpPacer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -176,7 +177,6 @@ int RunProgram(const Options& o) {
     const std::string firstScene = o.scene.empty() ? FirstScene() : o.scene;
     bool firstSceneLoaded = false;
     bool firstFrame = true;
-    bool warming = true;
     world.AddSceneLoadedListener([&](const std::string& name) {
         if (name == firstScene) firstSceneLoaded = true;
     });
@@ -184,6 +184,10 @@ int RunProgram(const Options& o) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // The driver's code for each drawing state, built ahead of its first use (paced runs only: headless ones
+    // have no time between frames).
+    WarmUpPacer warmUp([render] { return render->WarmUpNext(); },
+                       [] { return Clock::now().time_since_epoch(); });
     const float fixedFrame = 1.0f / 60.0f;
     // The screenshot frame: --screenshot-at, else the last frame of the run (or 2 s into an open-ended one).
     double shotAt = o.screenshotAt ? *o.screenshotAt
@@ -222,6 +226,7 @@ int RunProgram(const Options& o) {
         if (tracing)
             frameStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
                            world.time().unscaledTime);
+        const bool justStarted = firstFrame;
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;
@@ -230,17 +235,18 @@ int RunProgram(const Options& o) {
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - kProcessStart).count();
                 eng::Trace::Write("first_frame", {{"ms", std::round(ms * 10) / 10}});
             }
+            if (!o.headless) warmUp.AfterFirstFrame();
             if (!firstSceneLoaded) {
                 eng::Log::Error("scene \"" + firstScene + "\" could not be started; stopping");
                 status = 1;
                 break;
             }
         }
-        if (warming && !o.headless) {
-            // In what is left of the frame's time, the next drawing state the driver has not built yet.
+        if (!o.headless && !justStarted) {
             int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
-            auto left = last + std::chrono::duration<double>(1.0 / fps) - Clock::now();
-            if (left > std::chrono::milliseconds(6)) warming = render->WarmUpNext();
+            warmUp.BetweenFrames(
+                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)) -
+                Clock::now());
         }
         if (world.quitRequested()) break;
         if (o.frames && static_cast<long>(world.time().frameCount) >= *o.frames) break;
