@@ -1,21 +1,17 @@
 #include "app/WarmUpPacer.h"
 
+bool WarmUpPacer::Step() {
+    const Duration start = now_();
+    done_ = !step_() || now_() - start > kSlowStep;
+    return !done_;
+}
+
 void WarmUpPacer::AfterFirstFrame() {
     const Duration start = now_();
-    while (!done_) {
-        done_ = !step_();
+    while (!done_ && Step())
         if (now_() - start >= kAfterFirstFrame) break;
-    }
 }
 
 void WarmUpPacer::BetweenFrames(Duration left) {
-    if (done_) return;
-    if (rest_ > 0) {
-        --rest_;
-        return;
-    }
-    if (left <= kMinLeft) return;
-    const Duration start = now_();
-    done_ = !step_();
-    if (now_() - start > left) rest_ = kRestFrames;
+    if (!done_ && left > kMinLeft) Step();
 }

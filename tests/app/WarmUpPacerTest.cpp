@@ -37,7 +37,7 @@ TEST(WarmUpPacer, AfterTheFirstFrameStepsUntilItsTimeIsSpentAndAtLeastOnce) {
     const Case cases[] = {
         {"cheap steps: all of them, and then none is left", {1ms, 1ms, 1ms}, 3, true},
         {"cheap steps until the time is spent", {3ms, 3ms, 3ms, 3ms}, 3, false},
-        {"one slow step", {25ms, 1ms}, 1, false},
+        {"a slow step: nothing is cached, the rest wait for their first use", {25ms, 1ms}, 1, true},
         {"nothing to build", {}, 0, true},
     };
     for (const Case& c : cases) {
@@ -47,27 +47,25 @@ TEST(WarmUpPacer, AfterTheFirstFrameStepsUntilItsTimeIsSpentAndAtLeastOnce) {
         pacer.AfterFirstFrame();
         EXPECT_EQ(steps.taken, c.taken);
         EXPECT_EQ(pacer.done(), c.done);
+        pacer.BetweenFrames(10ms);
+        if (c.done) {
+            EXPECT_EQ(steps.taken, c.taken) << "no step once done";
+        }
     }
 }
 
-TEST(WarmUpPacer, BetweenFramesStepsOnlyWithTimeLeftAndRestsAfterAnOverrun) {
-    FakeSteps steps{{1ms, 20ms, 1ms, 1ms}};
+TEST(WarmUpPacer, BetweenFramesStepsOnlyWithTimeLeftAndStopsAfterASlowStep) {
+    FakeSteps steps{{1ms, 2ms, 20ms, 1ms}};
     WarmUpPacer pacer = steps.Pacer();
     pacer.BetweenFrames(5ms);  // too little left
     EXPECT_EQ(steps.taken, 0u);
     pacer.BetweenFrames(10ms);
-    EXPECT_EQ(steps.taken, 1u);
-    pacer.BetweenFrames(10ms);  // this one takes 20 ms: past the frame's time
+    pacer.BetweenFrames(10ms);
     EXPECT_EQ(steps.taken, 2u);
-    for (int i = 0; i < WarmUpPacer::kRestFrames; ++i) pacer.BetweenFrames(10ms);
-    EXPECT_EQ(steps.taken, 2u) << "rests after the overrun";
-    pacer.BetweenFrames(10ms);
-    EXPECT_EQ(steps.taken, 3u);
-    pacer.BetweenFrames(10ms);
-    EXPECT_EQ(steps.taken, 4u);
     EXPECT_FALSE(pacer.done());
-    pacer.BetweenFrames(10ms);
+    pacer.BetweenFrames(30ms);  // this one is slow, though it fitted
+    EXPECT_EQ(steps.taken, 3u);
     EXPECT_TRUE(pacer.done());
-    pacer.BetweenFrames(10ms);
-    EXPECT_EQ(steps.taken, 4u);
+    for (int i = 0; i < 5; ++i) pacer.BetweenFrames(30ms);
+    EXPECT_EQ(steps.taken, 3u) << "the last one waits for its first use";
 }
