@@ -10,6 +10,7 @@
 #include "app/Boot.h"
 #include "app/FrameStats.h"
 #include "app/FullScreenAdPause.h"
+#include "app/WarmUpPacer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -184,6 +185,10 @@ int RunProgram(const Options& o) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // The driver's code for each drawing state, built ahead of its first use (paced runs only: headless ones
+    // have no time between frames).
+    WarmUpPacer warmUp([render] { return render->WarmUpNext(); },
+                       [] { return Clock::now().time_since_epoch(); });
     const float fixedFrame = 1.0f / 60.0f;
     // The screenshot frame: --screenshot-at, else the last frame of the run (or 2 s into an open-ended one).
     double shotAt = o.screenshotAt ? *o.screenshotAt
@@ -194,7 +199,10 @@ int RunProgram(const Options& o) {
     int status = 0;
     for (;;) {
         float dt = fixedFrame;
-        if (!o.headless) {
+        if (!o.headless && firstFrame) {
+            // Nothing to pace against yet: the first frame goes at once, as one frame's step.
+            last = Clock::now();
+        } else if (!o.headless) {
             // Pace to the target frame rate, then measure the frame as it really was.
             int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
             auto target = last + std::chrono::duration<double>(1.0 / fps);
@@ -221,6 +229,7 @@ int RunProgram(const Options& o) {
         if (tracing)
             frameStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
                            world.time().unscaledTime);
+        const bool justStarted = firstFrame;
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;
@@ -229,11 +238,18 @@ int RunProgram(const Options& o) {
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - kProcessStart).count();
                 eng::Trace::Write("first_frame", {{"ms", std::round(ms * 10) / 10}});
             }
+            if (!o.headless) warmUp.AfterFirstFrame();
             if (!firstSceneLoaded) {
                 eng::Log::Error("scene \"" + firstScene + "\" could not be started; stopping");
                 status = 1;
                 break;
             }
+        }
+        if (!o.headless && !justStarted) {
+            int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
+            warmUp.BetweenFrames(
+                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)) -
+                Clock::now());
         }
         if (world.quitRequested()) break;
         if (o.frames && static_cast<long>(world.time().frameCount) >= *o.frames) break;

@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <map>
 
 #include "engine/render/GL.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 namespace {
@@ -73,11 +76,99 @@ void SetBlend(BlendMode mode) {
     }
 }
 
+// The mixes of state the planner's commands set, the likeliest to turn up first at the front: a mask write,
+// then each blend mode plain, inside a mask and outside one.
+struct WarmMix {
+    bool mask;
+    BlendMode blend;
+    bool stencilTest;
+    StencilFunc func;
+};
+constexpr WarmMix kWarmMixes[] = {
+    {true, BlendMode::Alpha, true, StencilFunc::Always},
+    {false, BlendMode::Alpha, false, StencilFunc::Always},
+    {false, BlendMode::Alpha, true, StencilFunc::Equal},
+    {false, BlendMode::Alpha, true, StencilFunc::NotEqual},
+    {false, BlendMode::Premultiplied, false, StencilFunc::Always},
+    {false, BlendMode::Additive, false, StencilFunc::Always},
+    {false, BlendMode::Multiply, false, StencilFunc::Always},
+    {false, BlendMode::Premultiplied, true, StencilFunc::Equal},
+    {false, BlendMode::Premultiplied, true, StencilFunc::NotEqual},
+    {false, BlendMode::Additive, true, StencilFunc::Equal},
+    {false, BlendMode::Additive, true, StencilFunc::NotEqual},
+    {false, BlendMode::Multiply, true, StencilFunc::Equal},
+    {false, BlendMode::Multiply, true, StencilFunc::NotEqual},
+};
+
+// Leaves what Submit leaves.
+void ResetState() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
 }  // namespace
 
+std::shared_ptr<BatchSubmitter::Programs> BatchSubmitter::ProgramsFor(const GraphicsDevice& device) {
+    // By the device's id, not its address: a new device may be made where an old one was.
+    static std::map<uint64_t, std::weak_ptr<Programs>> shared;
+    std::erase_if(shared, [](const auto& e) { return e.second.expired(); });
+    if (auto p = shared[device.Id()].lock()) return p;
+    auto p = std::make_shared<Programs>();
+    p->sprite = Shader::Compile(kVertex, kSpriteFragment);
+    p->mask = Shader::Compile(kVertex, kMaskFragment);
+    shared[device.Id()] = p;
+    return p;
+}
+
+bool BatchSubmitter::Valid() const {
+    return programs_ && programs_->sprite && programs_->mask;
+}
+
+bool BatchSubmitter::WarmUp(size_t step) {
+    if (step >= std::size(kWarmMixes)) return false;
+    if (!Valid()) return true;
+    const WarmMix& m = kWarmMixes[step];
+    // Three times the same point: the triangle covers no pixel, yet the draw needs the mix's code.
+    const Vertex2D v[3] = {};
+    const uint32_t idx[3] = {0, 1, 2};
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(v), v, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    // The white texture has the pages' format and sampling, which are part of the mix too.
+    auto white = Texture::White();
+    glBindTexture(GL_TEXTURE_2D, white->Handle());
+    Shader& sh = m.mask ? *programs_->mask : *programs_->sprite;
+    sh.Use();
+    SetBlend(m.blend);
+    if (m.mask) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    } else {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if (m.stencilTest) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(m.mask ? 0xFF : 0x00);
+        glStencilFunc(GlFunc(m.func), 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, m.mask ? GL_REPLACE : GL_KEEP);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    ResetState();
+    return true;
+}
+
 BatchSubmitter::BatchSubmitter(GraphicsDevice& device) : device_(device) {
-    spriteShader_ = Shader::Compile(kVertex, kSpriteFragment);
-    maskShader_ = Shader::Compile(kVertex, kMaskFragment);
+    programs_ = ProgramsFor(device);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -122,7 +213,7 @@ int BatchSubmitter::Submit(const BatchPlan& plan, const Mat4& viewProjection, Re
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.indices.size() * sizeof(uint32_t)),
                  plan.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (Shader* s : {spriteShader_.get(), maskShader_.get()}) {
+    for (Shader* s : {programs_->sprite.get(), programs_->mask.get()}) {
         s->Use();
         s->SetMat4("uViewProj", viewProjection.data());
         s->SetInt("uTex", 0);
@@ -140,7 +231,7 @@ int BatchSubmitter::Submit(const BatchPlan& plan, const Mat4& viewProjection, Re
             glClear(GL_STENCIL_BUFFER_BIT);
             continue;
         }
-        const Shader* want = c.maskShader ? maskShader_.get() : spriteShader_.get();
+        const Shader* want = c.maskShader ? programs_->mask.get() : programs_->sprite.get();
         if (want != current) {
             want->Use();
             current = want;
@@ -172,11 +263,7 @@ int BatchSubmitter::Submit(const BatchPlan& plan, const Mat4& viewProjection, Re
     }
     device_.CountDrawCall(drawCalls);
 
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
+    ResetState();
     return drawCalls;
 }
 

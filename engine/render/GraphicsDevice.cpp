@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/render/DriverPreload.h"
 #include "engine/render/GL.h"
 
 namespace eng {
@@ -25,6 +28,14 @@ bool HasDisplay() {
 bool VideoDriverIs(const char* name) {
     const char* cur = SDL_GetCurrentVideoDriver();
     return cur && std::strcmp(cur, name) == 0;
+}
+
+// What SDL will reach the driver through: GLX for an X11 window, EGL offscreen and on Wayland.
+DriverPreload::Api PreloadApi() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x = std::getenv("DISPLAY");
+    if ((driver && *driver && std::strcmp(driver, "x11") != 0) || !x || !*x) return DriverPreload::Api::Egl;
+    return DriverPreload::Api::Glx;
 }
 
 void SetContextAttributes() {
@@ -46,8 +57,15 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsDeviceOptio
     bool wantOffscreen = options.headless || !HasDisplay();
     // The video driver is chosen at SDL_Init: ask for offscreen before it when there is nothing to show on.
     if (wantOffscreen && !SDL_WasInit(SDL_INIT_VIDEO)) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::optional<DriverPreload> preload;
+    const bool events = !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    // SDL's own libraries (D-Bus) are opened with its events: then the display's start needs the loader no
+    // more, and the driver can load meanwhile.
+    if (events) preload.emplace(PreloadApi());
 
     std::unique_ptr<GraphicsDevice> dev(new GraphicsDevice());
+    static std::atomic<uint64_t> lastId{0};
+    dev->id_ = ++lastId;
     auto tryCreate = [&](bool offscreen) -> bool {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::Warning(std::string("graphics: SDL video init failed: ") + SDL_GetError());
@@ -89,6 +107,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsDeviceOptio
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ok = tryCreate(true);
     }
+    if (events) SDL_QuitSubSystem(SDL_INIT_EVENTS);  // the video subsystem holds them from here
     if (!ok) {
         Log::Error("graphics: no OpenGL ES context could be created");
         return nullptr;

@@ -56,6 +56,8 @@ public:
     void BindTarget() const;
     // The SDL window (SDL_Window*), for input and the debug GUI; null only if none exists.
     void* NativeWindow() const { return window_; }
+    // Never the same for two devices of a run (an address may be reused).
+    uint64_t Id() const { return id_; }
 
 private:
     GraphicsDevice() = default;
@@ -68,6 +70,7 @@ private:
     unsigned fbo_ = 0, colorRb_ = 0, depthStencilRb_ = 0;
     PixelSize targetSize_;
     int drawCalls_ = 0, lastDrawCalls_ = 0;
+    uint64_t id_ = 0;
 };
 
 }  // namespace eng

@@ -65,6 +65,7 @@ RenderSystem* RenderSystem::Install(World& world, GraphicsDevice* device) {
 void RenderSystem::SetDevice(GraphicsDevice* device) {
     if (device == device_) return;
     batch_.reset();
+    warmStep_ = 0;
     if (device_) SpriteLibrary::Get().ReleaseTextures();
     device_ = device;
 }
@@ -130,6 +131,12 @@ void RenderSystem::RemoveOverlayPass(int id) {
     overlays_.erase(
         std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
         overlays_.end());
+}
+
+bool RenderSystem::WarmUpNext() {
+    if (!device_ || !batch_) return false;
+    device_->BindTarget();
+    return batch_->WarmUp(warmStep_++);
 }
 
 void RenderSystem::RequestScreenshot(std::string path) {

@@ -72,6 +72,10 @@ public:
     int screenshotFailures() const { return screenshotFailures_; }
 
     const RenderStats& lastStats() const { return stats_; }
+    // Between frames (the time a paced frame has left): builds the driver's code for one more mix of
+    // drawing state ahead of its first use (SpriteBatch::WarmUp), so that the frame a new mix first turns
+    // up in does not stall on it. False once all are built, or without a device or a drawn frame.
+    bool WarmUpNext();
     // The batch the camera passes use, for overlay passes that want to draw sprites too (null without a
     // device until the first rendered frame).
     // The main camera (first enabled camera tagged "MainCamera").
@@ -100,6 +104,7 @@ private:
 
     GraphicsDevice* device_ = nullptr;
     std::unique_ptr<SpriteBatch> batch_;
+    size_t warmStep_ = 0;
     PixelSize screen_ = kDefaultScreen;
     std::vector<Renderer*> renderers_;  // in the order enabled; null holes until compacted
     bool holes_ = false;

@@ -16,6 +16,10 @@ bool SpriteBatch::Valid() const {
     return submitter_->Valid();
 }
 
+bool SpriteBatch::WarmUp(size_t step) {
+    return submitter_->WarmUp(step);
+}
+
 void SpriteBatch::Begin(const Mat4& viewProjection, Rect pixelViewport) {
     viewProjection_ = viewProjection;
     viewport_ = pixelViewport;

@@ -69,6 +69,9 @@ public:
 
     // Sorts, batches and draws everything submitted since Begin.
     void End();
+    // Builds the driver's code for one more mix of state ahead of its first use (BatchSubmitter::WarmUp);
+    // false when all are built. Not inside a pass.
+    bool WarmUp(size_t step);
 
     struct Stats {
         int drawCalls = 0;

@@ -143,3 +143,24 @@ TEST_F(RenderListTest, AChangeShowsInTheNextFrameAsInAWorldBuiltWithIt) {
 }
 
 }  // namespace
+
+class RenderWarmUpTest : public rtest::RenderWorld {};
+
+TEST_F(RenderWarmUpTest, WarmsUpBetweenDrawnFramesUntilEveryMixIsBuilt) {
+    Start(false);
+    EXPECT_FALSE(rs->WarmUpNext()) << "nothing to build without a device";
+    world.reset();
+    Start(true);
+    EXPECT_FALSE(rs->WarmUpNext()) << "nor before the first drawn frame";
+    PixelCamera(eng::Color::Black());
+    eng::Object* o = world->CreateObject("s");
+    o->transform().SetPosition(eng::Vec3(100, 100, 0));
+    o->AddComponent<eng::SpriteRenderer>()->SetSprite(MakeSprite(50));
+    const rtest::Frame first = RenderFrame();
+    int steps = 0;
+    while (rs->WarmUpNext()) ASSERT_LT(++steps, 1000);
+    EXPECT_GT(steps, 0);
+    EXPECT_FALSE(rs->WarmUpNext()) << "stays done";
+    // The frames after look as the one before.
+    EXPECT_EQ(RenderFrame().px, first.px);
+}

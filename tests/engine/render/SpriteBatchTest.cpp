@@ -315,3 +315,61 @@ TEST_F(SpriteBatchTest, CameraPlacesWorldPointsWhereCameraMathSays) {
 }
 
 }  // namespace
+
+TEST_F(SpriteBatchTest, BatchesOfOneDeviceShareProgramsYetEachDrawsWithItsOwnCamera) {
+    // A second batch on the device, drawing through a camera that shows twice as much: each pass must use its
+    // own view, though both draw with the same programs.
+    SpriteBatch other(*dev);
+    ASSERT_TRUE(other.Valid());
+    dev->BeginFrame(Color::White());
+    batch->Begin(rtest::PixelCamera(200, 200));
+    Square(*batch, At(0, 0), 20, 20, 40, Color(1, 0, 0, 1));
+    batch->End();
+    CameraMath wide = rtest::PixelCamera(200, 200);
+    wide.orthographicSize = 200;  // two world units a pixel, world (0, 0) still at the bottom-left
+    wide.position = {200, 200};
+    other.Begin(wide);
+    Square(other, At(0, 0), 240, 240, 80, Color(0, 0, 1, 1));  // pixels 120..160
+    other.End();
+    batch->Begin(rtest::PixelCamera(200, 200));
+    Square(*batch, At(0, 0), 20, 140, 40, Color(0, 1, 0, 1));
+    rtest::Frame f = Finish();
+    EXPECT_TRUE(Near(f.At(40, 40), {255, 0, 0, 255})) << f.At(40, 40);
+    EXPECT_TRUE(Near(f.At(140, 140), {0, 0, 255, 255})) << f.At(140, 140);
+    EXPECT_TRUE(Near(f.At(40, 160), {0, 255, 0, 255})) << f.At(40, 160);
+    EXPECT_TRUE(Near(f.At(100, 100), {255, 255, 255, 255})) << f.At(100, 100);
+}
+
+TEST_F(SpriteBatchTest, WarmingUpEveryMixChangesNoPixelAndLeavesTheNextPassAlone) {
+    auto half = HalfTexture();
+    auto scene = [&] {
+        StencilMask m;
+        m.texture = half.get();
+        m.local = {40, 40, 120, 120};
+        m.back = {0, 0};
+        m.front = {0, 10};
+        batch->AddMask(m);
+        Square(*batch, At(0, 1, nullptr, MaskInteraction::VisibleInsideMask), 20, 20, 160, Color(1, 0, 0, 1));
+        DrawState add = At(0, 2);
+        add.blend = BlendMode::Additive;
+        Square(*batch, add, 100, 100, 60, Color(0, 0, 0.5f, 1));
+    };
+    Start();
+    scene();
+    batch->End();
+    const rtest::Frame before = rtest::Grab(*dev);
+    size_t steps = 0;
+    while (batch->WarmUp(steps)) ++steps;
+    EXPECT_GT(steps, 0u);
+    EXPECT_FALSE(batch->WarmUp(steps + 1));
+    const rtest::Frame after = rtest::Grab(*dev);
+    EXPECT_EQ(before.px, after.px) << "a warm-up draw reached the target";
+    // A pass after the warm-up draws as one before it would: colour on, no stencil left enabled.
+    batch->Begin(rtest::PixelCamera(200, 200));
+    Square(*batch, At(0, 0), 170, 170, 20, Color(0, 1, 0, 1));
+    Square(*batch, At(0, 0), 5, 5, 10, Color(0, 0, 0, 1));
+    rtest::Frame f = Finish();
+    EXPECT_TRUE(Near(f.At(180, 180), {0, 255, 0, 255})) << f.At(180, 180);
+    EXPECT_TRUE(Near(f.At(10, 10), {0, 0, 0, 255})) << f.At(10, 10);
+    EXPECT_TRUE(Near(f.At(70, 70), before.At(70, 70))) << f.At(70, 70);
+}
