@@ -11,6 +11,7 @@
 #include "app/FrameStats.h"
 #include "app/FullScreenAdPause.h"
 #include "app/WarmUpPacer.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -84,6 +85,11 @@ int RunProgram(const Options& o) {
     eng::Rand().Seed(seed);
 
     // A window when playing; offscreen drawing when headless only if a screenshot is asked for.
+    // Opening the sound device (OpenAL, its mixer and the sound server) takes a few milliseconds of this
+    // thread before the first frame: it is done while the graphics driver loads.
+    std::unique_ptr<eng::AudioDevice> openAl;
+    std::jthread soundAhead;  // joined on every way out
+    if (!o.headless) soundAhead = std::jthread([&openAl] { openAl = eng::AudioDevice::OpenOpenAl(); });
     std::unique_ptr<eng::GraphicsDevice> device;
     if (!o.headless || !o.screenshot.empty()) {
         // Loading the graphics driver keeps this thread waiting for a long while: read the atlas pages
@@ -132,7 +138,12 @@ int RunProgram(const Options& o) {
         eng::Trace::Write("scene", {{"name", name}});
     });
     world.EnsureSystem<DispatcherPump>();
-    world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = o.headless});
+    if (soundAhead.joinable()) {
+        soundAhead.join();
+        world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Choose(std::move(openAl)));
+    } else {
+        world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = true});
+    }
     auto* input = world.EnsureSystem<eng::InputSystem>();
     input->onQuit = [&world] { world.Quit(); };
     auto* render = eng::RenderSystem::Install(world, device.get());

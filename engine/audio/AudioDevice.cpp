@@ -18,11 +18,15 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenOpenAl() {
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(const Options& options) {
     if (options.headless) return OpenSilent();
-    if (auto device = OpenOpenAl()) {
-        Log::Info("audio: playing through '" + device->Name() + "'");
-        return device;
+    return Choose(OpenOpenAl());
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::Choose(std::unique_ptr<AudioDevice> openAl) {
+    if (openAl) {
+        Log::Info("audio: playing through '" + openAl->Name() + "'");
+        return openAl;
     }
-    Log::Info("audio: playing silently");  // the reason was logged just before
+    Log::Info("audio: playing silently");  // the reason was logged before
     return OpenSilent();
 }
 

@@ -15,6 +15,9 @@ public:
     };
     // Never fails: falls back to the silent backend with one log line saying why.
     static std::unique_ptr<AudioDevice> Open(const Options& options);
+    // The device to play through, given what OpenOpenAl gave (opened ahead on another thread, say): the
+    // silent backend when that is nothing. Logs which, like Open.
+    static std::unique_ptr<AudioDevice> Choose(std::unique_ptr<AudioDevice> openAl);
     static std::unique_ptr<AudioDevice> OpenSilent();
     // OpenAL only; nullptr (and a log line) when no device or context can be made.
     static std::unique_ptr<AudioDevice> OpenOpenAl();

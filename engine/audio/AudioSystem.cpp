@@ -7,6 +7,9 @@ namespace eng {
 
 AudioSystem::AudioSystem(AudioDevice::Options options) : device_(AudioDevice::Open(options)) {}
 
+AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
+    : device_(device ? std::move(device) : AudioDevice::OpenSilent()) {}
+
 void AudioSystem::OnFrameEnd(World& w) {
     device_->Update(w.time().unscaledDeltaTime);
 }

@@ -18,6 +18,7 @@ public:
     static constexpr float kStreamAboveSeconds = 5.0f;
 
     explicit AudioSystem(AudioDevice::Options options = {.headless = true});
+    explicit AudioSystem(std::unique_ptr<AudioDevice> device);
 
     int order() const override { return 50; }
     void OnFrameEnd(World& w) override;

@@ -172,3 +172,24 @@ TEST(AudioDeviceFallback, NoUsableDriverGivesTheSilentBackend) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A device opened on another thread is taken as it is, and nothing opened gives the silent backend; each
+// says which in one line, as Open does.
+TEST(AudioDeviceFallback, ChooseTakesTheOpenedDeviceOrPlaysSilently) {
+    auto opened = audio_test::OpenNullDriver();
+    if (!opened) GTEST_SKIP() << "OpenAL's null driver did not open";
+    for (bool given : {true, false}) {
+        SCOPED_TRACE(given ? "opened" : "nothing");
+        LogCatcher log;
+        AudioDevice* raw = given ? opened.get() : nullptr;
+        auto device = AudioDevice::Choose(given ? std::move(opened) : nullptr);
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->IsSilent(), !given);
+        if (given) {
+            EXPECT_EQ(device.get(), raw);
+        }
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].message.find(given ? "playing through" : "playing silently"),
+                  std::string::npos);
+    }
+}
