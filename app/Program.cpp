@@ -138,12 +138,9 @@ int RunProgram(const Options& o) {
         eng::Trace::Write("scene", {{"name", name}});
     });
     world.EnsureSystem<DispatcherPump>();
-    if (soundAhead.joinable()) {
-        soundAhead.join();
-        world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Choose(std::move(openAl)));
-    } else {
-        world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = true});
-    }
+    if (soundAhead.joinable()) soundAhead.join();
+    world.EnsureSystem<eng::AudioSystem>(o.headless ? eng::AudioDevice::OpenSilent()
+                                                    : eng::AudioDevice::Choose(std::move(openAl)));
     auto* input = world.EnsureSystem<eng::InputSystem>();
     input->onQuit = [&world] { world.Quit(); };
     auto* render = eng::RenderSystem::Install(world, device.get());

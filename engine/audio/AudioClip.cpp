@@ -42,8 +42,7 @@ uint64_t LittleEndian(const unsigned char* p, int bytes) {
 // channels and rate, the last page's granule position the length. Far cheaper than opening a decoder,
 // which sets up the codebooks too. False for anything else (chained or multiplexed streams, other codecs,
 // damage), which the decoder then looks at.
-bool ProbeOggVorbis(const std::filesystem::path& file, Layout& out) {
-    std::ifstream in(file, std::ios::binary);
+bool ProbeOggVorbis(std::istream& in, Layout& out) {
     std::array<unsigned char, 27 + 255 + 30> head{};
     if (!in.read(reinterpret_cast<char*>(head.data()), 27)) return false;
     if (std::memcmp(head.data(), "OggS", 4) != 0 || head[4] != 0 || (head[5] & 0x02) == 0) return false;
@@ -82,8 +81,7 @@ bool ProbeOggVorbis(const std::filesystem::path& file, Layout& out) {
 // The layout of a plain RIFF WAVE file (integer or float PCM, one or two channels) from its chunk headers:
 // the frames are the data chunk's bytes over the frame size, cut at the end of a short file as the decoder
 // does. False for anything else, which the decoder then looks at.
-bool ProbeWav(const std::filesystem::path& file, Layout& out) {
-    std::ifstream in(file, std::ios::binary);
+bool ProbeWav(std::istream& in, Layout& out) {
     std::array<unsigned char, 40> buf{};
     if (!in.read(reinterpret_cast<char*>(buf.data()), 12)) return false;
     if (std::memcmp(buf.data(), "RIFF", 4) != 0 || std::memcmp(buf.data() + 8, "WAVE", 4) != 0) return false;
@@ -120,6 +118,16 @@ bool ProbeWav(const std::filesystem::path& file, Layout& out) {
         at = body + length + (length & 1);  // chunks are padded to even sizes
     }
     return false;
+}
+
+// The layout from the file's headers, Ogg Vorbis or WAV, the file opened once for both.
+bool Probe(const std::filesystem::path& file, Layout& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    if (ProbeOggVorbis(in, out)) return true;
+    in.clear();
+    in.seekg(0);
+    return ProbeWav(in, out);
 }
 
 std::shared_ptr<AudioClip> Decode(AudioDecoder& decoder, const std::filesystem::path& file,
@@ -199,7 +207,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
 }
 
 std::shared_ptr<AudioClip> AudioClip::Open(const std::filesystem::path& file, float streamAboveSeconds) {
-    if (Layout l; ProbeOggVorbis(file, l) || ProbeWav(file, l)) {
+    if (Layout l; Probe(file, l)) {
         const double seconds = static_cast<double>(l.frames) / l.rate;
         if (seconds > static_cast<double>(streamAboveSeconds) && seconds <= static_cast<double>(kMaxSeconds))
             return std::make_shared<AudioClip>(file.stem().string(), file, l.channels, l.rate, l.frames);

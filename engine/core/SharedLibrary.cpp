@@ -1,6 +1,7 @@
 #include "engine/core/SharedLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace eng {
 
@@ -12,6 +13,12 @@ SharedLibrary SharedLibrary::Open(std::span<const char* const> names, const std:
     const char* why = dlerror();
     lib.error_ = why ? why : what + " not found";
     return lib;
+}
+
+std::string SharedLibrary::Path() const {
+    link_map* map = nullptr;
+    if (!handle_ || dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+    return map->l_name;
 }
 
 void* SharedLibrary::Symbol(const char* name) const {

@@ -19,6 +19,8 @@ public:
     bool ok() const { return error_.empty(); }
     // Why it (or one of the functions asked for) is not there; empty when all is there.
     const std::string& error() const { return error_; }
+    // The file it was opened from (empty when it was not opened).
+    std::string Path() const;
 
     // Looks the function up into `fn`; a missing one is remembered in error() (the first that was missing).
     template <class F>

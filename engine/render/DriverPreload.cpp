@@ -1,22 +1,17 @@
 #include "engine/render/DriverPreload.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace eng {
 namespace {
 
-void* Load(const std::string& name) {
-    return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
 // Mesa's gallium drivers are one file under many names: the software one is there wherever Mesa is, and
 // loading it loads whichever of them the display picks. Mesa looks in LIBGL_DRIVERS_PATH first, then in
 // "dri" next to its own libraries.
-std::string DriverNextTo(void* vendor) {
+std::string DriverNextTo(const SharedLibrary& vendor) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (const char* dirs = std::getenv("LIBGL_DRIVERS_PATH"); dirs && *dirs) {
@@ -25,10 +20,9 @@ std::string DriverNextTo(void* vendor) {
         fs::path p = fs::path(first) / "swrast_dri.so";
         if (fs::exists(p, ec)) return p.string();
     }
-    link_map* map = nullptr;
-    if (!vendor || dlinfo(vendor, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !*map->l_name)
-        return {};
-    fs::path p = fs::path(map->l_name).parent_path() / "dri" / "swrast_dri.so";
+    const std::string own = vendor.Path();
+    if (own.empty()) return {};
+    fs::path p = fs::path(own).parent_path() / "dri" / "swrast_dri.so";
     return fs::exists(p, ec) ? p.string() : std::string();
 }
 
@@ -52,13 +46,13 @@ std::vector<std::string> DriverPreload::Libraries(Api api) {
 void DriverPreload::Run(Api api) {
     const std::string vendorName = api == Api::Glx ? "libGLX_mesa.so.0" : "libEGL_mesa.so.0";
     for (const std::string& name : Libraries(api)) {
-        void* h = Load(name);
-        if (!h) continue;
+        SharedLibrary lib = SharedLibrary::Open({name.c_str()}, name);
+        if (!lib.ok()) continue;
         loaded_.push_back(name);
         if (name != vendorName) continue;
         // The driver right after its vendor library: it is what the window waits for.
-        std::string driver = DriverNextTo(h);
-        if (!driver.empty() && Load(driver)) loaded_.push_back(driver);
+        std::string driver = DriverNextTo(lib);
+        if (!driver.empty() && SharedLibrary::Open({driver.c_str()}, driver).ok()) loaded_.push_back(driver);
     }
 }
 
