@@ -25,8 +25,12 @@ nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
     const double median = Percentile(50);
     int slow = 0;
     double playMax = 0, playMaxT = 0;
+    // Where the hitches were, so that they can be found again; the first few are enough to chase.
+    constexpr int kSlowTimesKept = 16;
+    auto slowTimes = nlohmann::ordered_json::array();
     for (size_t i = 1; i < samples_.size(); ++i) {
-        if (samples_[i] > 2 * median) ++slow;
+        if (samples_[i] > 2 * median && ++slow <= kSlowTimesKept)
+            slowTimes.push_back(std::round(times_[i] * 1000.0) / 1000.0);
         if (samples_[i] > playMax) {
             playMax = samples_[i];
             playMaxT = times_[i];
@@ -40,5 +44,6 @@ nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
             {"physics_steps", steps - stepsAtBegin_},
             {"slow_frames", slow},
             {"play_max_ms", ms(playMax)},
-            {"play_max_t", std::round(playMaxT * 1000.0) / 1000.0}};
+            {"play_max_t", std::round(playMaxT * 1000.0) / 1000.0},
+            {"slow_t", std::move(slowTimes)}};
 }

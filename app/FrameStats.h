@@ -23,7 +23,7 @@ public:
     // The "frame" line's fields; `steps` is the world's physics step count now. Besides the percentiles, the
     // hitches during play: frames after the scene's first (the one that loads it) longer than twice the
     // median ("slow_frames"), and the longest of them with the game time it ended at ("play_max_ms",
-    // "play_max_t").
+    // "play_max_t"), and the game times of the first 16 hitches ("slow_t").
     nlohmann::ordered_json Fields(uint64_t steps) const;
 
 private:

@@ -44,13 +44,14 @@ TEST(FrameStats, HitchesDuringPlayLeaveTheLoadingFrameOut) {
         std::vector<double> ms;
         int slow;
         double playMax, playMaxT;
+        std::vector<double> slowT;
     };
     const Case cases[] = {
-        {"a loading frame only", {120, 10, 11, 10, 9}, 0, 11, 0.3},
-        {"one hitch", {120, 10, 10, 25, 10, 10}, 1, 25, 0.4},
-        {"twice the median is not over it", {10, 10, 20, 10}, 0, 20, 0.3},
-        {"two hitches, the later longer", {5, 10, 30, 10, 10, 40, 10}, 2, 40, 0.6},
-        {"one frame", {50}, 0, 0, 0},
+        {"a loading frame only", {120, 10, 11, 10, 9}, 0, 11, 0.3, {}},
+        {"one hitch", {120, 10, 10, 25, 10, 10}, 1, 25, 0.4, {0.4}},
+        {"twice the median is not over it", {10, 10, 20, 10}, 0, 20, 0.3, {}},
+        {"two hitches, the later longer", {5, 10, 30, 10, 10, 40, 10}, 2, 40, 0.6, {0.3, 0.6}},
+        {"one frame", {50}, 0, 0, 0, {}},
     };
     for (const Case& c : cases) {
         FrameStats s;
@@ -60,5 +61,20 @@ TEST(FrameStats, HitchesDuringPlayLeaveTheLoadingFrameOut) {
         EXPECT_EQ(f["slow_frames"], c.slow) << c.what;
         EXPECT_EQ(f["play_max_ms"], c.playMax) << c.what;
         EXPECT_NEAR(f["play_max_t"].get<double>(), c.playMaxT, 1e-9) << c.what;
+        ASSERT_EQ(f["slow_t"].size(), c.slowT.size()) << c.what;
+        for (size_t i = 0; i < c.slowT.size(); ++i)
+            EXPECT_NEAR(f["slow_t"][i].get<double>(), c.slowT[i], 1e-9) << c.what;
     }
+}
+
+TEST(FrameStats, OnlyTheFirstHitchesAreTimed) {
+    FrameStats s;
+    s.Begin("level_4", 0);
+    s.Add(100, 0);
+    for (int i = 1; i <= 100; ++i) s.Add(i % 4 == 0 ? 50 : 10, 0.5 * i);
+    const auto f = s.Fields(0);
+    EXPECT_EQ(f["slow_frames"], 25);
+    ASSERT_EQ(f["slow_t"].size(), 16u);
+    EXPECT_EQ(f["slow_t"][0], 2.0);
+    EXPECT_EQ(f["slow_t"][15], 32.0);
 }
