@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Boot.h"
+#include "app/BootCard.h"
 #include "app/FrameStats.h"
 #include "app/FullScreenAdPause.h"
 #include "app/WarmUpPacer.h"
@@ -33,6 +34,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/GameServicesOverlay.h"
 #include "engine/ui/Screen.h"
@@ -45,6 +47,13 @@ namespace {
 // Taken while the program's statics are set up, just after the loader: the start the first frame is timed
 // from.
 const auto kProcessStart = std::chrono::steady_clock::now();
+// The card a window shows while the first scene's drawing is readied: the splash's dark.
+constexpr eng::Color kBootColor{0.07f, 0.06f, 0.16f};
+
+double MsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart)
+        .count();
+}
 
 // Runs the main-thread dispatcher at the start of each frame, with the input.
 class DispatcherPump : public eng::WorldSystem {
@@ -83,6 +92,9 @@ int RunProgram(const Options& o) {
                       ? 1u
                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     eng::Rand().Seed(seed);
+    // The sprite manifest and its atlas tables are read while this thread starts the rest; every scene
+    // needs them. Joined before the game first makes objects.
+    std::jthread spritesAhead([] { eng::SpriteLibrary::Get().Atlases(); });
 
     // A window when playing; offscreen drawing when headless only if a screenshot is asked for.
     // Opening the sound device (OpenAL, its mixer and the sound server) takes a few milliseconds of this
@@ -175,6 +187,7 @@ int RunProgram(const Options& o) {
         }
         input->StartRecording(o.record);
     }
+    spritesAhead.join();
     BootGame(world);
     if (o.console) {
         // Opened, over every scene of the run, from the first log line on.
@@ -192,11 +205,32 @@ int RunProgram(const Options& o) {
     world.LoadScene(firstScene);
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
     // The driver's code for each drawing state, built ahead of its first use (paced runs only: headless ones
     // have no time between frames).
     WarmUpPacer warmUp([render] { return render->WarmUpNext(); },
                        [] { return Clock::now().time_since_epoch(); });
+    auto writeFirstFrame = [] {
+        eng::Trace::Write("first_frame", {{"ms", std::round(MsSinceStart() * 10) / 10}});
+    };
+    if (device && !o.headless) {
+        // The window shows something at once; the scene's first frame then only loads and draws it.
+        device->BeginFrame(kBootColor);
+        device->EndFrame();
+        writeFirstFrame();
+        BootCard card;
+        card.Add([render] { return render->PrepareNext(); });
+        card.Add([&debugGui] {
+            debugGui.Prepare();
+            return false;
+        });
+        card.Add([&warmUp] {
+            warmUp.AfterFirstFrame();
+            return false;
+        });
+        card.Run();
+        eng::Trace::Write("boot", card.Fields());
+    }
+    auto last = Clock::now();
     const float fixedFrame = 1.0f / 60.0f;
     // The screenshot frame: --screenshot-at, else the last frame of the run (or 2 s into an open-ended one).
     double shotAt = o.screenshotAt ? *o.screenshotAt
@@ -242,11 +276,11 @@ int RunProgram(const Options& o) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;
             eng::SpriteAtlas::DropPrefetched();  // what the first frame did not need may never be
-            if (device) {
-                double ms = std::chrono::duration<double, std::milli>(Clock::now() - kProcessStart).count();
-                eng::Trace::Write("first_frame", {{"ms", std::round(ms * 10) / 10}});
+            if (device && o.headless) {
+                writeFirstFrame();
+            } else if (device) {
+                eng::Trace::Write("first_scene_frame", {{"ms", std::round(MsSinceStart() * 10) / 10}});
             }
-            if (!o.headless) warmUp.AfterFirstFrame();
             if (!firstSceneLoaded) {
                 eng::Log::Error("scene \"" + firstScene + "\" could not be started; stopping");
                 status = 1;

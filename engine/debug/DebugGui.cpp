@@ -186,6 +186,13 @@ void DebugGui::DrawWindowList() {
     }
 }
 
+void DebugGui::Prepare() {
+    if (!active()) return;
+    ContextScope scope(context_);
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ClearGlErrors();
+}
+
 void DebugGui::Draw(GraphicsDevice& device, PixelSize size) {
     if (!active()) return;
     float dt = world_.time().unscaledDeltaTime;

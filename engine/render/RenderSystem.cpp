@@ -133,6 +133,15 @@ void RenderSystem::RemoveOverlayPass(int id) {
         overlays_.end());
 }
 
+bool RenderSystem::PrepareNext() {
+    if (!device_) return false;
+    if (!batch_) {
+        batch_ = std::make_unique<SpriteBatch>(*device_);
+        return true;
+    }
+    return SpriteLibrary::Get().BuildNextPage();
+}
+
 bool RenderSystem::WarmUpNext() {
     if (!device_ || !batch_) return false;
     device_->BindTarget();

@@ -76,6 +76,9 @@ public:
     // drawing state ahead of its first use (SpriteBatch::WarmUp), so that the frame a new mix first turns
     // up in does not stall on it. False once all are built, or without a device or a drawn frame.
     bool WarmUpNext();
+    // Before the first scene is drawn, one step at a time: makes the batch (its programs), then uploads the
+    // sprite library's atlas pages one by one. False when nothing is left, or without a device.
+    bool PrepareNext();
     // The batch the camera passes use, for overlay passes that want to draw sprites too (null without a
     // device until the first rendered frame).
     // The main camera (first enabled camera tagged "MainCamera").

@@ -413,6 +413,15 @@ const Texture* SpriteAtlas::TextureFor(size_t image) {
     return pages_[static_cast<size_t>(page)].texture.get();
 }
 
+bool SpriteAtlas::BuildNextPage() {
+    for (size_t p = 0; p < pages_.size(); ++p)
+        if (!pages_[p].built) {
+            Build(static_cast<int>(p));
+            return true;
+        }
+    return false;
+}
+
 void SpriteAtlas::ReleaseTextures() {
     for (Page& p : pages_) {
         p.texture.reset();

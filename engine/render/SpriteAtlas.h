@@ -96,6 +96,9 @@ public:
     // The texture of the image's page, built on first use. Null when the image's file is missing or
     // unreadable (logged once), or the image has no page.
     const Texture* TextureFor(size_t image);
+    // Builds the first page not built yet (what TextureFor would on its first use), so that a frame never
+    // has to; false when every page is built.
+    bool BuildNextPage();
     // Drops the page textures (before the graphics context goes away); they are rebuilt when next asked for.
     void ReleaseTextures();
 

@@ -155,6 +155,12 @@ void SpriteLibrary::Clear() {
     loaded_ = false;
 }
 
+bool SpriteLibrary::BuildNextPage() {
+    for (auto& a : Atlases())
+        if (a->BuildNextPage()) return true;
+    return false;
+}
+
 void SpriteLibrary::ReleaseTextures() {
     for (auto& a : atlases_) a->ReleaseTextures();
     for (auto& [name, s] : sprites_)

@@ -53,6 +53,8 @@ public:
         EnsureLoaded();
         return atlases_;
     }
+    // Uploads one more atlas page of the manifests (SpriteAtlas::BuildNextPage); false when all are.
+    bool BuildNextPage();
     // Drops every loaded texture (before the graphics context goes away); they reload when next drawn.
     void ReleaseTextures();
 
