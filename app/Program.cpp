@@ -223,8 +223,12 @@ int RunProgram(const Options& o) {
             debugGui.Prepare();
             return false;
         });
+        card.Add([input] {
+            input->FetchEvents();
+            return false;
+        });
         card.Add([&warmUp] {
-            warmUp.AfterFirstFrame();
+            warmUp.BehindCard();
             return false;
         });
         card.Run();

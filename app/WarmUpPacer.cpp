@@ -6,10 +6,11 @@ bool WarmUpPacer::Step() {
     return !done_;
 }
 
-void WarmUpPacer::AfterFirstFrame() {
+void WarmUpPacer::BehindCard() {
     const Duration start = now_();
-    while (!done_ && Step())
-        if (now_() - start >= kAfterFirstFrame) break;
+    while (!done_ && step_())
+        if (now_() - start >= kBehindCard) return;
+    done_ = true;
 }
 
 void WarmUpPacer::BetweenFrames(Duration left) {

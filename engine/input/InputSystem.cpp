@@ -52,6 +52,10 @@ bool InputSystem::SaveRecording() {
     return true;
 }
 
+void InputSystem::FetchEvents() {
+    if (sdl_) SDL_PumpEvents();
+}
+
 void InputSystem::EnableSdl(bool on) {
     sdl_ = on;
     // Controllers already plugged in are reported as added once the subsystem is up.

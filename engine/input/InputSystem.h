@@ -24,6 +24,9 @@ public:
     // Reads SDL's event queue (only when SDL video runs).
     // Reads SDL's events (and opens its game-controller support) when on.
     void EnableSdl(bool on);
+    // Fetches the window system's pending events into SDL's queue, for the next frame to read (with SDL
+    // on). A new window's first events are many: fetched ahead, its first frame does not wait for them.
+    void FetchEvents();
     void SetScreenSize(int pixelW, int pixelH, int windowW = 0, int windowH = 0);
     // The script replaces live input; false (and one log line) when it cannot be read.
     bool PlayScript(const std::string& path);

@@ -62,6 +62,7 @@ GLORBIT_FORWARD(eng::SdlLibrary::Instance(), int, SDL_InitSubSystem, (Uint32 fla
 GLORBIT_FORWARD(eng::SdlLibrary::Instance(), int, SDL_LockSurface, (SDL_Surface * surface), (surface))
 GLORBIT_FORWARD(eng::SdlLibrary::Instance(), int, SDL_OpenURL, (const char* url), (url))
 GLORBIT_FORWARD(eng::SdlLibrary::Instance(), int, SDL_PollEvent, (SDL_Event * event), (event))
+GLORBIT_FORWARD(eng::SdlLibrary::Instance(), void, SDL_PumpEvents, (void), ())
 GLORBIT_FORWARD(eng::SdlLibrary::Instance(), void, SDL_QuitSubSystem, (Uint32 flags), (flags))
 GLORBIT_FORWARD(eng::SdlLibrary::Instance(), int, SDL_SetClipboardText, (const char* text), (text))
 GLORBIT_FORWARD(eng::SdlLibrary::Instance(), void, SDL_SetCursor, (SDL_Cursor * cursor), (cursor))

@@ -27,7 +27,7 @@ struct FakeSteps {
 
 }  // namespace
 
-TEST(WarmUpPacer, AfterTheFirstFrameStepsUntilItsTimeIsSpentAndAtLeastOnce) {
+TEST(WarmUpPacer, BehindTheCardStepsUntilAllAreBuiltOrItsTimeIsSpent) {
     struct Case {
         const char* name;
         std::vector<Duration> costs;
@@ -36,15 +36,16 @@ TEST(WarmUpPacer, AfterTheFirstFrameStepsUntilItsTimeIsSpentAndAtLeastOnce) {
     };
     const Case cases[] = {
         {"cheap steps: all of them, and then none is left", {1ms, 1ms, 1ms}, 3, true},
-        {"cheap steps until the time is spent", {3ms, 3ms, 3ms, 3ms}, 3, false},
-        {"a slow step: nothing is cached, the rest wait for their first use", {25ms, 1ms}, 1, true},
+        {"steps until the time is spent", {12ms, 12ms, 12ms, 12ms}, 3, false},
+        {"a slow step costs no frame here: the next one is taken", {25ms, 1ms}, 2, true},
+        {"nothing cached at all: the time ends it", {25ms, 25ms, 25ms}, 2, false},
         {"nothing to build", {}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSteps steps{c.costs};
         WarmUpPacer pacer = steps.Pacer();
-        pacer.AfterFirstFrame();
+        pacer.BehindCard();
         EXPECT_EQ(steps.taken, c.taken);
         EXPECT_EQ(pacer.done(), c.done);
         pacer.BetweenFrames(10ms);
