@@ -493,3 +493,21 @@ TEST_F(PaintedLevelTest, NineSplashSpritesUnderFortyMasksDrawInAHandfulOfCalls) 
 }
 
 }  // namespace
+
+TEST_F(SpriteAtlasDrawTest, PagesReadiedAheadAreTheOnesDrawn) {
+    rtest::TempSprites sprites({rtest::Solid("t_ahead", 8, 8, 255, 0, 0)});
+    ASSERT_EQ(sprites.count, 1);
+    // The batch first, then one page per call, until none is left; then nothing more.
+    int calls = 0;
+    while (rs->PrepareNext()) ASSERT_LT(++calls, 50);
+    EXPECT_GE(calls, 2);
+    EXPECT_FALSE(rs->PrepareNext());
+    EXPECT_FALSE(SpriteLibrary::Get().BuildNextPage());
+    auto ahead = SpriteLibrary::Get().Find("t_ahead");
+    ASSERT_NE(ahead->texture(), nullptr);
+    const Texture* page = ahead->texture();
+    Place("t_ahead", {100, 100}, Color::White());
+    rtest::Frame f = RenderFrame();
+    EXPECT_PRED3(Near, f.At(100, 100), (Rgba{255, 0, 0, 255}), 3);
+    EXPECT_EQ(ahead->texture(), page) << "drawn from the page made ahead, not a new one";
+}
