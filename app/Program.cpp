@@ -227,8 +227,17 @@ int RunProgram(const Options& o) {
             input->FetchEvents();
             return false;
         });
+        card.Add([ui, &device] {
+            ui->Prepare(*device);
+            return false;
+        });
         card.Add([&warmUp] {
             warmUp.BehindCard();
+            return false;
+        });
+        // Last, the scene itself: its first frame then starts and draws it.
+        card.Add([&world] {
+            world.ApplyPendingScene();
             return false;
         });
         card.Run();

@@ -41,8 +41,8 @@ foreach(run drawn headless level)
   endif()
 endforeach()
 
-# A run that is not headless puts up its card first, readies the drawing behind it, then draws the scene:
-# one first_frame, one boot line with its steps, then the scene's first frame, in that order.
+# A run that is not headless puts up its card first, readies the drawing and loads the scene behind it, then
+# draws the scene: one first_frame, the scene, one boot line with its steps, then the scene's first frame.
 execute_process(COMMAND ${GLORBIT} --scene level_1 --frames 3 --data-dir ${WORK}/data
                         --trace ${WORK}/windowed.jsonl RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -51,11 +51,12 @@ endif()
 file(STRINGS ${WORK}/windowed.jsonl lines REGEX "\"kind\":\"(first_frame|boot|first_scene_frame|scene)\"")
 string(REGEX REPLACE "\"t\":[0-9.e-]+," "" lines "${lines}")
 set(num "[0-9]+(\\.[0-9]+)?")
-if(NOT lines MATCHES "^{\"kind\":\"first_frame\",\"ms\":${num}};{\"kind\":\"boot\",\"steps\":([0-9]+),\"ms\":${num},\"longest_ms\":${num}};{\"kind\":\"scene\",\"name\":\"level_1\"};{\"kind\":\"first_scene_frame\",\"ms\":${num}}$")
+if(NOT lines MATCHES "^{\"kind\":\"first_frame\",\"ms\":${num}};{\"kind\":\"scene\",\"name\":\"level_1\"};{\"kind\":\"boot\",\"steps\":([0-9]+),\"ms\":${num},\"longest_ms\":${num}};{\"kind\":\"first_scene_frame\",\"ms\":${num}}$")
   message(FATAL_ERROR "a windowed run wants its card, its boot, then the scene's first frame, got: ${lines}")
 endif()
-# The batch, three atlas pages and the end of them, the GUI's font, the window's events, the warm-up mixes.
+# The batch, three atlas pages and the end of them, the GUI's font, the window's events, the UI's font, the
+# warm-up mixes, the scene.
 string(REGEX MATCH "\"steps\":([0-9]+)" steps "${lines}")
-if(CMAKE_MATCH_1 LESS 8)
+if(CMAKE_MATCH_1 LESS 10)
   message(FATAL_ERROR "the boot took ${CMAKE_MATCH_1} steps: something was not readied behind the card")
 endif()
