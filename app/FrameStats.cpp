@@ -6,6 +6,7 @@
 void FrameStats::Begin(std::string scene, uint64_t steps) {
     scene_ = std::move(scene);
     stepsAtBegin_ = steps;
+    loadMs_ = 0;
     samples_.clear();
     times_.clear();
 }
@@ -45,5 +46,6 @@ nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
             {"slow_frames", slow},
             {"play_max_ms", ms(playMax)},
             {"play_max_t", std::round(playMaxT * 1000.0) / 1000.0},
-            {"slow_t", std::move(slowTimes)}};
+            {"slow_t", std::move(slowTimes)},
+            {"load_ms", ms(loadMs_)}};
 }

@@ -15,6 +15,9 @@ public:
         samples_.push_back(frameMs);
         times_.push_back(gameTime);
     }
+    // The scene was loaded outside its frames (between two of them, or behind the window's first card), in
+    // `ms`: "load_ms" (0 when its first frame loaded it).
+    void SetLoadMs(double ms) { loadMs_ = ms; }
     bool Empty() const { return samples_.empty(); }
     const std::string& scene() const { return scene_; }
 
@@ -23,12 +26,13 @@ public:
     // The "frame" line's fields; `steps` is the world's physics step count now. Besides the percentiles, the
     // hitches during play: frames after the scene's first (the one that loads it) longer than twice the
     // median ("slow_frames"), and the longest of them with the game time it ended at ("play_max_ms",
-    // "play_max_t"), and the game times of the first 16 hitches ("slow_t").
+    // "play_max_t"), the game times of the first 16 hitches ("slow_t"), and the load outside the frames.
     nlohmann::ordered_json Fields(uint64_t steps) const;
 
 private:
     std::string scene_;
     uint64_t stepsAtBegin_ = 0;
+    double loadMs_ = 0;
     std::vector<double> samples_;
     std::vector<double> times_;
 };

@@ -144,11 +144,23 @@ int RunProgram(const Options& o) {
         if (tracing && !frameStats.Empty())
             eng::Trace::Write("frame", frameStats.Fields(world.time().stepCount));
     };
+    int scenesLoaded = 0;
     world.AddSceneLoadedListener([&](const std::string& name) {
         writeFrameStats();
         frameStats.Begin(name, world.time().stepCount);
+        ++scenesLoaded;
         eng::Trace::Write("scene", {{"name", name}});
     });
+    // Loads the scene asked for outside a frame, timed for the scene's frame line (a load that fails leaves
+    // the scene before it as it was).
+    auto loadOutsideFrames = [&] {
+        const int before = scenesLoaded;
+        const auto start = std::chrono::steady_clock::now();
+        world.ApplyPendingScene();
+        if (scenesLoaded != before)
+            frameStats.SetLoadMs(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
     world.EnsureSystem<DispatcherPump>();
     if (soundAhead.joinable()) soundAhead.join();
     world.EnsureSystem<eng::AudioSystem>(o.headless ? eng::AudioDevice::OpenSilent()
@@ -236,8 +248,8 @@ int RunProgram(const Options& o) {
             return false;
         });
         // Last, the scene itself: its first frame then starts and draws it.
-        card.Add([&world] {
-            world.ApplyPendingScene();
+        card.Add([&loadOutsideFrames] {
+            loadOutsideFrames();
             return false;
         });
         card.Run();
@@ -253,6 +265,11 @@ int RunProgram(const Options& o) {
     bool shotRequested = o.screenshot.empty();
     int status = 0;
     for (;;) {
+        if (!o.headless && !firstFrame && world.HasPendingScene()) {
+            // A scene asked for in the last frame loads now, in what is left of that frame's time, rather
+            // than in the next frame, which would then take several frames' time.
+            loadOutsideFrames();
+        }
         float dt = fixedFrame;
         if (!o.headless && firstFrame) {
             // Nothing to pace against yet: the first frame goes at once, as one frame's step.

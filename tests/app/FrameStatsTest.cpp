@@ -36,6 +36,18 @@ TEST(FrameStats, ANewSceneStartsAfresh) {
     EXPECT_EQ(f["frames"], 1);
     EXPECT_EQ(f["max_ms"], 2.0);  // to the microsecond
     EXPECT_EQ(f["physics_steps"], 0);
+    EXPECT_EQ(f["load_ms"], 0.0) << "loaded in its first frame";
+}
+
+TEST(FrameStats, ALoadOutsideTheFramesIsItsScenesAlone) {
+    FrameStats s;
+    s.Begin("menu", 0);
+    s.SetLoadMs(3.25);
+    s.Add(4);
+    EXPECT_EQ(s.Fields(0)["load_ms"], 3.25);
+    s.Begin("level_2", 0);
+    s.Add(4);
+    EXPECT_EQ(s.Fields(0)["load_ms"], 0.0) << "the next scene starts without it";
 }
 
 TEST(FrameStats, HitchesDuringPlayLeaveTheLoadingFrameOut) {
