@@ -60,11 +60,15 @@ string(REGEX MATCH "\"steps\":([0-9]+)" steps "${lines}")
 if(CMAKE_MATCH_1 LESS 10)
   message(FATAL_ERROR "the boot took ${CMAKE_MATCH_1} steps: something was not readied behind the card")
 endif()
-# The scene was loaded behind the card, so its frame line has the load's time.
-file(STRINGS ${WORK}/windowed.jsonl frame REGEX "\"kind\":\"frame\",\"scene\":\"level_1\"")
-if(NOT frame MATCHES "\"load_ms\":[0-9.]+}$" OR frame MATCHES "\"load_ms\":0(\\.0+)?}$")
-  message(FATAL_ERROR "the windowed level's frame line lacks its load's time: ${frame}")
-endif()
+# A scene loaded outside the frames has the load's time in its frame line.
+function(expect_load_time trace scene)
+  file(STRINGS ${trace} frame REGEX "\"kind\":\"frame\",\"scene\":\"${scene}\"")
+  if(NOT frame MATCHES "\"load_ms\":[0-9.]+}$" OR frame MATCHES "\"load_ms\":0(\\.0+)?}$")
+    message(FATAL_ERROR "${scene}'s frame line lacks its load's time: ${frame}")
+  endif()
+endfunction()
+# The scene was loaded behind the card.
+expect_load_time(${WORK}/windowed.jsonl level_1)
 
 # A scene asked for during play loads between two frames: the splash hands over to the start screen after
 # 1.5 s, and the start screen's line has its load's time too.
@@ -73,7 +77,4 @@ execute_process(COMMAND ${GLORBIT} --seconds 2 --data-dir ${WORK}/data2 --trace 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "glorbit (windowed, from the splash) exited with ${rc}")
 endif()
-file(STRINGS ${WORK}/handover.jsonl frame REGEX "\"kind\":\"frame\",\"scene\":\"ui_start\"")
-if(NOT frame MATCHES "\"load_ms\":[0-9.]+}$" OR frame MATCHES "\"load_ms\":0(\\.0+)?}$")
-  message(FATAL_ERROR "the start screen's frame line lacks its load's time: ${frame}")
-endif()
+expect_load_time(${WORK}/handover.jsonl ui_start)
