@@ -252,6 +252,12 @@ int RunProgram(const Options& o) {
             loadOutsideFrames();
             return false;
         });
+        // The scene's UI drawn once where nobody sees it (the first frame clears it): its texts are laid out
+        // and rendered, and their images uploaded, before the first frame that shows them.
+        card.Add([ui, &device] {
+            ui->Draw(*device, device->DrawableSize());
+            return false;
+        });
         card.Run();
         eng::Trace::Write("boot", card.Fields());
     }
