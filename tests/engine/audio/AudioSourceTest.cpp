@@ -65,6 +65,7 @@ TEST_F(AudioSourceTest, AssetFilesStreamWhenLongOrSilentAndPlayForTheirHeaderLen
         ~RootsBack() { eng::Assets::SetRoots(saved); }
     } back;
     eng::Assets::SetRoots({dir.Path()});
+    audio_test::UseNullDriver();  // the cases that play open OpenAL
     struct Case {
         const char* file;
         int format;

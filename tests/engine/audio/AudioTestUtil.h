@@ -94,9 +94,14 @@ inline bool WriteSoundFile(const std::filesystem::path& file, int format, int ch
 }
 
 // OpenAL Soft's null driver mixes in real time without a sound card. The test runner sets it; setting it here
-// too keeps a direct run of the binary working (it is read when OpenAL first starts).
-inline std::unique_ptr<eng::AudioDevice> OpenNullDriver() {
+// too keeps a direct run of the binary working. OpenAL reads it once, when it first starts in the process:
+// every test that may be the first to open OpenAL calls this before it does.
+inline void UseNullDriver() {
     setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
+inline std::unique_ptr<eng::AudioDevice> OpenNullDriver() {
+    UseNullDriver();
     return eng::AudioDevice::OpenOpenAl();
 }
 
