@@ -221,14 +221,19 @@ int RunProgram(const Options& o) {
     // have no time between frames).
     WarmUpPacer warmUp([render] { return render->WarmUpNext(); },
                        [] { return Clock::now().time_since_epoch(); });
-    auto writeFirstFrame = [] {
-        eng::Trace::Write("first_frame", {{"ms", std::round(MsSinceStart() * 10) / 10}});
+    auto writeSinceStart = [](const char* kind) {
+        eng::Trace::Write(kind, {{"ms", std::round(MsSinceStart() * 10) / 10}});
+    };
+    // A paced frame's length at the target frame rate.
+    auto frameLength = [&world] {
+        const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     };
     if (device && !o.headless) {
         // The window shows something at once; the scene's first frame then only loads and draws it.
         device->BeginFrame(kBootColor);
         device->EndFrame();
-        writeFirstFrame();
+        writeSinceStart("first_frame");
         BootCard card;
         card.Add([render] { return render->PrepareNext(); });
         card.Add([&debugGui] {
@@ -237,10 +242,6 @@ int RunProgram(const Options& o) {
         });
         card.Add([input] {
             input->FetchEvents();
-            return false;
-        });
-        card.Add([ui, &device] {
-            ui->Prepare(*device);
             return false;
         });
         card.Add([&warmUp] {
@@ -252,8 +253,8 @@ int RunProgram(const Options& o) {
             loadOutsideFrames();
             return false;
         });
-        // The scene's UI drawn once where nobody sees it (the first frame clears it): its texts are laid out
-        // and rendered, and their images uploaded, before the first frame that shows them.
+        // The scene's UI drawn once where nobody sees it (the first frame clears it): its batch and font are
+        // made, its texts laid out and rendered and their images uploaded, before the first frame shows them.
         card.Add([ui, &device] {
             ui->Draw(*device, device->DrawableSize());
             return false;
@@ -282,9 +283,7 @@ int RunProgram(const Options& o) {
             last = Clock::now();
         } else if (!o.headless) {
             // Pace to the target frame rate, then measure the frame as it really was.
-            int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
-            auto target = last + std::chrono::duration<double>(1.0 / fps);
-            std::this_thread::sleep_until(target);
+            std::this_thread::sleep_until(last + frameLength());
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             dt = std::min(dt, 0.25f);
@@ -312,23 +311,14 @@ int RunProgram(const Options& o) {
             // The first frame loads the scene; without it the run would be an empty world.
             firstFrame = false;
             eng::SpriteAtlas::DropPrefetched();  // what the first frame did not need may never be
-            if (device && o.headless) {
-                writeFirstFrame();
-            } else if (device) {
-                eng::Trace::Write("first_scene_frame", {{"ms", std::round(MsSinceStart() * 10) / 10}});
-            }
+            if (device) writeSinceStart(o.headless ? "first_frame" : "first_scene_frame");
             if (!firstSceneLoaded) {
                 eng::Log::Error("scene \"" + firstScene + "\" could not be started; stopping");
                 status = 1;
                 break;
             }
         }
-        if (!o.headless && !justStarted) {
-            int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
-            warmUp.BetweenFrames(
-                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)) -
-                Clock::now());
-        }
+        if (!o.headless && !justStarted) warmUp.BetweenFrames(last + frameLength() - Clock::now());
         if (world.quitRequested()) break;
         if (o.frames && static_cast<long>(world.time().frameCount) >= *o.frames) break;
         if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) break;

@@ -100,6 +100,20 @@ constexpr WarmMix kWarmMixes[] = {
     {false, BlendMode::Multiply, true, StencilFunc::NotEqual},
 };
 
+// The stencil test and colour writes of one draw (a mask write only writes the stencil).
+void SetStencilAndColor(bool test, bool write, StencilFunc func, int ref, bool color) {
+    if (test) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(write ? 0xFF : 0x00);
+        glStencilFunc(GlFunc(func), ref, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, write ? GL_REPLACE : GL_KEEP);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    const GLboolean c = color ? GL_TRUE : GL_FALSE;
+    glColorMask(c, c, c, c);
+}
+
 // Leaves what Submit leaves.
 void ResetState() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -134,34 +148,14 @@ bool BatchSubmitter::WarmUp(size_t step) {
     // Three times the same point: the triangle covers no pixel, yet the draw needs the mix's code.
     const Vertex2D v[3] = {};
     const uint32_t idx[3] = {0, 1, 2};
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(v), v, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STREAM_DRAW);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glActiveTexture(GL_TEXTURE0);
+    Upload(v, sizeof(v), idx, sizeof(idx));
     // The white texture has the pages' format and sampling, which are part of the mix too.
     auto white = Texture::White();
     glBindTexture(GL_TEXTURE_2D, white->Handle());
     Shader& sh = m.mask ? *programs_->mask : *programs_->sprite;
     sh.Use();
     SetBlend(m.blend);
-    if (m.mask) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    } else {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
-    if (m.stencilTest) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(m.mask ? 0xFF : 0x00);
-        glStencilFunc(GlFunc(m.func), 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, m.mask ? GL_REPLACE : GL_KEEP);
-    } else {
-        glDisable(GL_STENCIL_TEST);
-    }
+    SetStencilAndColor(m.stencilTest, m.mask, m.func, 1, !m.mask);
     glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
     ResetState();
     return true;
@@ -193,6 +187,20 @@ BatchSubmitter::~BatchSubmitter() {
     glDeleteVertexArrays(1, &vao_);
 }
 
+void BatchSubmitter::Upload(const void* vertices, size_t vertexBytes, const void* indices,
+                            size_t indexBytes) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // Orphan and refill: the driver hands out fresh storage instead of waiting for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices, GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 int BatchSubmitter::Submit(const BatchPlan& plan, const Mat4& viewProjection, Rect pixelViewport) {
     if (!Valid() || plan.commands.empty()) return 0;
     GLint vx = static_cast<GLint>(pixelViewport.x), vy = static_cast<GLint>(pixelViewport.y);
@@ -201,18 +209,8 @@ int BatchSubmitter::Submit(const BatchPlan& plan, const Mat4& viewProjection, Re
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // Orphan and refill: the driver hands out fresh storage instead of waiting for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(Vertex2D)),
-                 plan.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.indices.size() * sizeof(uint32_t)),
-                 plan.indices.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
+    Upload(plan.vertices.data(), plan.vertices.size() * sizeof(Vertex2D), plan.indices.data(),
+           plan.indices.size() * sizeof(uint32_t));
     for (Shader* s : {programs_->sprite.get(), programs_->mask.get()}) {
         s->Use();
         s->SetMat4("uViewProj", viewProjection.data());
@@ -240,22 +238,10 @@ int BatchSubmitter::Submit(const BatchPlan& plan, const Mat4& viewProjection, Re
             glBindTexture(GL_TEXTURE_2D, c.texture);
             boundTexture = c.texture;
         }
-        if (c.stencilTest) {
-            glEnable(GL_STENCIL_TEST);
-            glStencilMask(c.stencilWrite ? 0xFF : 0x00);
-            glStencilFunc(GlFunc(c.stencilFunc), c.stencilRef, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, c.stencilWrite ? GL_REPLACE : GL_KEEP);
-        } else {
-            glDisable(GL_STENCIL_TEST);
-        }
-        if (c.colorWrite) {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            if (static_cast<int>(c.blend) != blend) {
-                blend = static_cast<int>(c.blend);
-                SetBlend(c.blend);
-            }
-        } else {
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        SetStencilAndColor(c.stencilTest, c.stencilWrite, c.stencilFunc, c.stencilRef, c.colorWrite);
+        if (c.colorWrite && static_cast<int>(c.blend) != blend) {
+            blend = static_cast<int>(c.blend);
+            SetBlend(c.blend);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));

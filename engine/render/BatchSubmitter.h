@@ -41,6 +41,8 @@ private:
         std::unique_ptr<Shader> sprite, mask;
     };
     static std::shared_ptr<Programs> ProgramsFor(const GraphicsDevice& device);
+    // Fills the streaming buffers and sets the state every draw shares.
+    void Upload(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes);
 
     GraphicsDevice& device_;
     std::shared_ptr<Programs> programs_;

@@ -158,15 +158,6 @@ void UiSystem::Collect() {
     }
 }
 
-void UiSystem::Prepare(GraphicsDevice& device) {
-    if (!batch_ || batchDevice_ != &device) {
-        batch_ = std::make_unique<SpriteBatch>(device);
-        batchDevice_ = &device;
-    }
-    if (!text_) text_ = std::make_unique<TextRenderer>("", FontAssetsDir());
-    text_->LineHeight(TextStyle{}.size);
-}
-
 void UiSystem::Draw(GraphicsDevice& device, PixelSize size) {
     stats_ = {};
     if (size.width <= 0 || size.height <= 0) return;

@@ -46,9 +46,6 @@ public:
 
     // Draws every canvas into the bound target of `size` pixels; also updates Screen's size to it.
     void Draw(GraphicsDevice& device, PixelSize size);
-    // Makes the batch and opens the text font ahead of the first Draw on `device` (the font library starts
-    // and reads its file then).
-    void Prepare(GraphicsDevice& device);
 
     // One pointer change. Moved may be fed every frame (also when the pointer stands still).
     void ProcessPointer(int id, Vec2 screenPos, PointerPhase phase);

@@ -53,6 +53,10 @@ bool GD::Save() {
     return GameData::SaveDataObject(nameFileData, *this);
 }
 
+GD::~GD() {
+    if (pending == this) pending = nullptr;
+}
+
 GD::Batch::Batch() {
     ++batchDepth;
 }
@@ -99,6 +103,5 @@ void GD::FromJson(const nlohmann::json& j, std::vector<std::string>& problems) {
 }
 
 void GD::ResetInstanceForTests() {
-    if (pending == instance.get()) pending = nullptr;
     instance.reset();
 }

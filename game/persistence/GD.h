@@ -35,6 +35,14 @@ public:
 
     static constexpr std::string_view nameFileData = "GDB";
 
+    GD() = default;
+    GD(const GD&) = default;
+    GD(GD&&) = default;
+    GD& operator=(const GD&) = default;
+    GD& operator=(GD&&) = default;
+    // A record gone before the batch it saved in ends is not written: the batch must not reach it.
+    ~GD();
+
     // The record of the process, created with the defaults and loaded from "GDB" at the first call.
     static GD& Instance();
     // Writes the whole record to "GDB" now, replacing the file atomically. False (logged) if it fails.
