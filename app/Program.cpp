@@ -248,15 +248,19 @@ int RunProgram(const Options& o) {
             warmUp.BehindCard();
             return false;
         });
-        // Last, the scene itself: its first frame then starts and draws it.
+        // Last, the scene itself, started, and its first frame drawn once where nobody sees it (the first
+        // frame clears it): texts set as it starts are laid out and rendered, images uploaded and the
+        // driver's code built, so that its first frame shown is an ordinary one.
         card.Add([&loadOutsideFrames] {
             loadOutsideFrames();
             return false;
         });
-        // The scene's UI drawn once where nobody sees it (the first frame clears it): its batch and font are
-        // made, its texts laid out and rendered and their images uploaded, before the first frame shows them.
-        card.Add([ui, &device] {
-            ui->Draw(*device, device->DrawableSize());
+        card.Add([&world] {
+            world.StartWaiting();
+            return false;
+        });
+        card.Add([render, &world] {
+            render->Rehearse(world);
             return false;
         });
         card.Run();

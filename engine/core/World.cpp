@@ -292,6 +292,11 @@ void World::ForEachCallback(std::vector<Component*>& list, F&& f) {
     }
 }
 
+void World::StartWaiting() {
+    SetCurrent(this);
+    RunStarts();
+}
+
 void World::RunStarts() {
     if (starters_.empty()) return;
     auto list = std::move(starters_);

@@ -78,6 +78,9 @@ public:
     void SetSceneName(std::string n) { sceneName_ = std::move(n); }
     // Runs a pending scene load now (also done at the start of each frame).
     void ApplyPendingScene();
+    // Starts now, outside a frame, the components that would start at the next one (a scene loaded behind a
+    // card starts there too, so that its first frame is an ordinary one).
+    void StartWaiting();
     // Destroys every root object not marked to survive, nor in `keep` (used by scene loads).
     void ClearScene(const std::vector<Object*>& keep = {});
     int AddSceneLoadedListener(std::function<void(const std::string&)> l);

@@ -364,7 +364,7 @@ void RenderSystem::ReportVisibility() {
     pendingInvisible_.clear();
 }
 
-void RenderSystem::OnRender(World& world) {
+void RenderSystem::Draw(World& world) {
     Compact();
     stats_ = {};
     Refresh(world.time().time);
@@ -401,6 +401,21 @@ void RenderSystem::OnRender(World& world) {
             p(*device_, size);
             device_->BindTarget();
         }
+    }
+}
+
+void RenderSystem::Rehearse(World& world) {
+    if (!device_) return;
+    Draw(world);
+    // A software driver rasterises (and builds its code) only when the work is flushed.
+    glFinish();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void RenderSystem::OnRender(World& world) {
+    Draw(world);
+    if (device_) {
         if (!screenshotPath_.empty()) {
             if (!device_->SavePNG(screenshotPath_)) {
                 Log::Error("screenshot: could not write " + screenshotPath_);

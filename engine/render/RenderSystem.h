@@ -59,6 +59,10 @@ public:
 
     int order() const override { return 100; }
     void OnRender(World& world) override;
+    // The next frame drawn once into the hidden buffer, which the next frame clears, and waited for: behind a
+    // card, the driver then uploads, lays out and builds what the scene draws before anyone sees a frame.
+    // Nobody is told what became visible, and a screenshot asked for waits for the real frame.
+    void Rehearse(World& world);
 
     // Passes drawn after the cameras, lower order first (ties: the order added). Each draws itself.
     using OverlayPass = std::function<void(GraphicsDevice&, PixelSize)>;
@@ -94,6 +98,8 @@ public:
     void MarkListDirty() { listDirty_ = true; }
 
 private:
+    // The frame's drawing, up to the swap (both for OnRender and Rehearse).
+    void Draw(World& world);
     struct Item;
     struct MaskItem;
     void Compact();

@@ -62,6 +62,26 @@ TEST_F(WorldTest, CallbackOrderOverFramesWithPhysicsSteps) {
     EXPECT_TRUE(w.objects().empty());
 }
 
+TEST_F(WorldTest, StartingOutsideAFrameStartsOnlyTheWaitingOnesAndOnce) {
+    World w;
+    w.CreateObject("a")->AddComponent<Recorder>("a");
+    auto* off = w.CreateObject("off")->AddComponent<Recorder>("off");
+    off->SetEnabled(false);
+    log.clear();
+    w.StartWaiting();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Start"}));
+    EXPECT_EQ(w.time().frameCount, 0u);
+    log.clear();
+    // The frame after starts nobody again; the disabled one still waits for its enabling.
+    w.Frame(0.005f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+    log.clear();
+    off->SetEnabled(true);
+    w.Frame(0.005f);
+    EXPECT_EQ(log, (std::vector<std::string>{"off.OnEnable", "off.Start", "a.Update", "off.Update",
+                                             "a.LateUpdate", "off.LateUpdate"}));
+}
+
 TEST_F(WorldTest, BacklogIsCappedAndTimeScaleZeroFreezesPhysics) {
     World w;
     auto* o = w.CreateObject("a");

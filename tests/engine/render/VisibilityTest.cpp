@@ -1,6 +1,9 @@
 // Visibility callbacks: headless (no device) and with a device give the same reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "RenderWorldSupport.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -74,6 +77,31 @@ TEST_P(VisibilityTest, CameraMovingAwayHidesAndNoCameraSeesNothing) {
     Camera::main()->SetEnabled(false);
     RenderFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible", "visible", "invisible"}));
+}
+
+TEST_P(VisibilityTest, ARehearsedFrameIsDrawnButNobodyIsToldAndNoShotIsTaken) {
+    if (!GetParam()) {
+        rs->Rehearse(*world);  // nothing to draw into
+        EXPECT_TRUE(log.empty());
+        return;
+    }
+    sr->color = Color(1, 0, 0, 1);
+    const std::string shot = ::testing::TempDir() + "rehearsal_shot.png";
+    std::remove(shot.c_str());
+    rs->RequestScreenshot(shot);
+    rs->Rehearse(*world);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(sr->isVisible());
+    auto px = rtest::Grab(*dev).At(100, 100);
+    EXPECT_EQ(px.r, 255);
+    EXPECT_EQ(px.g, 0);
+    EXPECT_TRUE(rs->screenshotPending());
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    // The real frame then tells and takes the shot.
+    RenderFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"visible"}));
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::remove(shot.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceOrNot, VisibilityTest, ::testing::Bool(),
