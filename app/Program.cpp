@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -95,6 +96,12 @@ int RunProgram(const Options& o) {
     // The sprite manifest and its atlas tables are read while this thread starts the rest; every scene
     // needs them. Joined before the game first makes objects.
     std::jthread spritesAhead([] { eng::SpriteLibrary::Get().Atlases(); });
+    // In a window the templates are parsed on a worker too, so that the first of a kind made mid-play (the
+    // first splash) builds without parsing. Headless runs parse only the ones they make.
+    std::map<std::string, eng::Json> templatesRead;
+    std::jthread templatesAhead;
+    if (!o.headless)
+        templatesAhead = std::jthread([&templatesRead] { templatesRead = eng::Templates::ParseAll(); });
 
     // A window when playing; offscreen drawing when headless only if a screenshot is asked for.
     // Opening the sound device (OpenAL, its mixer and the sound server) takes a few milliseconds of this
@@ -200,6 +207,10 @@ int RunProgram(const Options& o) {
         input->StartRecording(o.record);
     }
     spritesAhead.join();
+    if (templatesAhead.joinable()) {
+        templatesAhead.join();
+        eng::Templates::Adopt(std::move(templatesRead));
+    }
     BootGame(world);
     if (o.console) {
         // Opened, over every scene of the run, from the first log line on.

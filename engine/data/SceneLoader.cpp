@@ -352,6 +352,19 @@ void Templates::ClearCache() {
     TemplateCache().clear();
 }
 
+std::map<std::string, Json> Templates::ParseAll() {
+    std::map<std::string, Json> out;
+    for (const std::string& name : Assets::List("templates", ".json")) {
+        std::string error;
+        if (auto j = ParseFile("templates/" + name + ".json", error)) out.emplace(name, std::move(*j));
+    }
+    return out;
+}
+
+void Templates::Adopt(std::map<std::string, Json> parsed) {
+    TemplateCache().merge(parsed);
+}
+
 Object* Instantiate(const TemplateRef& t, Vec3 position, float rotationDeg, Object* parent) {
     Object* o = Instantiate(t, parent);
     if (!o) return nullptr;

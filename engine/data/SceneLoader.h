@@ -7,6 +7,7 @@
 //   "overrides": {"Type" | "child/path:Type": {<field>: value}}}.
 // Bad data fails the whole load with one line naming the file, the object and the field.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,11 @@ public:
     static const Json* Get(const std::string& name, std::string& error);
     static void Register(const std::string& name, Json doc);  // in-memory templates (tests, tools)
     static void ClearCache();
+    // Every template file, parsed, for a worker to read ahead of their first use. Touches nothing shared;
+    // a file that does not parse is left out, for its first use to report.
+    static std::map<std::string, Json> ParseAll();
+    // Parsed templates into the cache (main thread); a name already there keeps what it has.
+    static void Adopt(std::map<std::string, Json> parsed);
 };
 
 // Builds an object from a template; nullptr (and one log line) when the template is missing or bad.
