@@ -142,6 +142,38 @@ TEST(SceneLoader, BuildsObjectsFieldsReferencesAndTemplatesBeforeAwake) {
     EXPECT_FLOAT_EQ(r2->GetComponent<Mover>()->speed, 2);
 }
 
+TEST(SceneLoader, TemplatesReadAheadBuildLikeTheOnesReadAtFirstUse) {
+    TempAssets assets;
+    assets.Write("templates/runner.json", R"({"name":"Runner","components":[{"type":"Mover","speed":2}]})");
+    assets.Write("templates/broken.json", R"({"name":)");
+    assets.Write("templates/kept.json", R"({"name":"FromFile"})");
+    Templates::Register("kept", Json::parse(R"({"name":"Registered"})"));
+    auto parsed = Templates::ParseAll();
+    EXPECT_EQ(parsed.size(), 2u);  // the broken one is left to its first use
+    EXPECT_FALSE(parsed.count("broken"));
+    Templates::Adopt(std::move(parsed));
+    // Read from the cache from now on, not the file.
+    assets.Write("templates/runner.json", R"({"name":"Changed"})");
+    World w;
+    World::SetCurrent(&w);
+    Object* r = Instantiate(TemplateRef{"runner"});
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->name(), "Runner");
+    EXPECT_FLOAT_EQ(r->GetComponent<Mover>()->speed, 2);
+    ASSERT_NE(Instantiate(TemplateRef{"kept"}), nullptr);
+    EXPECT_NE(w.Find("Registered"), nullptr);
+    // The broken one still fails at its first use, with its line.
+    std::vector<std::string> lines;
+    int id = Log::AddListener([&](Severity, const std::string& m) { lines.push_back(m); });
+    Log::SetEcho(false);
+    EXPECT_EQ(Instantiate(TemplateRef{"broken"}), nullptr);
+    Log::SetEcho(true);
+    Log::RemoveListener(id);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("templates/broken.json: not valid JSON"), std::string::npos) << lines[0];
+    World::SetCurrent(nullptr);
+}
+
 TEST(SceneLoader, AnExceptionWhileBuildingFailsTheLoadWithOneLine) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"objects":[{"name":"A","components":[{"type":"Holder","fragile":{}}]}]})",
