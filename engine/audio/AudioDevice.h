@@ -40,6 +40,8 @@ public:
     // Holds every sound where it is (a full-screen ad, a lost focus) until resumed; voices keep their state.
     virtual void SetPaused(bool paused) = 0;
     virtual bool Paused() const = 0;
+    // Readies a decoded clip for its first play (OpenAL: its upload), so that the play itself is cheap.
+    virtual void Prepare(const std::shared_ptr<const AudioClip>& clip) { (void)clip; }
 
 protected:
     AudioDevice() = default;

@@ -28,4 +28,9 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& nameOrPath
     return clip;
 }
 
+void AudioSystem::Preload(const std::string& nameOrPath) {
+    if (device_->IsSilent()) return;
+    if (auto clip = Clip(nameOrPath)) device_->Prepare(clip);
+}
+
 }  // namespace eng

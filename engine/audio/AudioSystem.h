@@ -30,6 +30,9 @@ public:
     // every file when the device is silent, only read as far as their header). nullptr (logged once) when it
     // cannot be found or read.
     std::shared_ptr<const AudioClip> Clip(const std::string& nameOrPath);
+    // Loads a clip and readies it on the device ahead of its first play (while a scene loads, say). Nothing
+    // on a silent device, where a clip's first play only reads its header.
+    void Preload(const std::string& nameOrPath);
 
     // The world's system, made (silent) on first use.
     static AudioSystem& Of(World& w) { return *w.EnsureSystem<AudioSystem>(); }

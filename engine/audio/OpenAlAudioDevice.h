@@ -21,6 +21,7 @@ public:
     float MasterVolume() const override { return masterVolume_; }
     void SetPaused(bool paused) override;
     bool Paused() const override { return paused_; }
+    void Prepare(const std::shared_ptr<const AudioClip>& clip) override { context_->BufferFor(clip); }
 
     const OpenAlContext& Context() const { return *context_; }
 

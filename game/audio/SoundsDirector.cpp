@@ -30,6 +30,11 @@ void SoundsDirector::PlayIfAny(const std::string& key) {
 
 void SoundsDirector::Awake() {
     if (!g_instance) g_instance = ref<SoundsDirector>();
+    // Decoded and handed to the device while the scene loads: a first splash mid-play then only starts.
+    auto& audio = eng::AudioSystem::Of(world());
+    for (const std::string* c : {&c_splash, &c_splash_generator, &c_end_point, &c_check_point, &c_portal,
+                                 &c_bubl_dead, &c_star, &c_lock, &c_open_item, &c_click, &c_flip_world})
+        if (!c->empty()) audio.Preload(*c);
 }
 
 void SoundsDirector::OnDestroy() {

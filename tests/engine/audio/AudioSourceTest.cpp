@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
@@ -102,6 +103,42 @@ TEST_F(AudioSourceTest, AssetFilesStreamWhenLongOrSilentAndPlayForTheirHeaderLen
         EXPECT_TRUE(s->isPlaying());
         for (int i = 0; i < 12; ++i) world.Frame(1.0f / 60);
         EXPECT_FALSE(s->isPlaying());
+    }
+}
+
+// A preloaded clip is decoded and uploaded once, and its first play reuses both: the file may even be gone by
+// then. A silent device reads nothing ahead.
+TEST_F(AudioSourceTest, APreloadedClipIsReadAndUploadedOnceAheadOfItsFirstPlay) {
+    audio_test::ScratchDir dir("preload_assets");
+    std::filesystem::create_directories(dir.Path() / "sounds");
+    struct RootsBack {
+        std::vector<std::filesystem::path> saved = eng::Assets::Roots();
+        ~RootsBack() { eng::Assets::SetRoots(saved); }
+    } back;
+    eng::Assets::SetRoots({dir.Path()});
+    audio_test::UseNullDriver();
+    const auto file = dir.Path() / "sounds/pop.wav";
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "playing");
+        ASSERT_TRUE(audio_test::WriteSoundFile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000,
+                                               std::vector<float>(800, 0.1f)));
+        eng::World world;
+        auto* audio = world.EnsureSystem<eng::AudioSystem>(eng::AudioDevice::Options{.headless = silent});
+        if (!silent && audio->Device().IsSilent()) GTEST_SKIP() << "OpenAL's null driver did not open";
+        audio->Preload("sounds/pop.wav");
+        std::filesystem::remove(file);
+        auto* s = world.CreateObject("o")->AddComponent<eng::AudioSource>();
+        s->SetClip("sounds/pop.wav");
+        if (silent) {
+            EXPECT_EQ(s->clipLength(), 0.0f);  // nothing was read ahead, and the file is gone
+            continue;
+        }
+        EXPECT_NEAR(s->clipLength(), 0.1f, 1e-4);
+        auto& al = static_cast<eng::OpenAlAudioDevice&>(audio->Device());
+        EXPECT_EQ(al.Context().BufferCount(), 1u);
+        s->Play();
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_EQ(al.Context().BufferCount(), 1u);
     }
 }
 
