@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 void FrameStats::Begin(std::string scene, uint64_t steps) {
     scene_ = std::move(scene);
@@ -9,15 +10,28 @@ void FrameStats::Begin(std::string scene, uint64_t steps) {
     loadMs_ = 0;
     samples_.clear();
     times_.clear();
+    cpu_.clear();
 }
 
-double FrameStats::Percentile(double p) const {
-    if (samples_.empty()) return 0;
-    std::vector<double> s = samples_;
+double FrameStats::ThreadCpuMs() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+namespace {
+// The nearest-rank percentile `p` of `s` (reordered); 0 when empty.
+double NearestRank(std::vector<double> s, double p) {
+    if (s.empty()) return 0;
     const double rank = std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(s.size()));
     const size_t i = rank < 1 ? 0 : static_cast<size_t>(rank) - 1;
     std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i), s.end());
     return s[i];
+}
+}  // namespace
+
+double FrameStats::Percentile(double p) const {
+    return NearestRank(samples_, p);
 }
 
 nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
@@ -28,10 +42,12 @@ nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
     double playMax = 0, playMaxT = 0;
     // Where the hitches were, so that they can be found again; the first few are enough to chase.
     constexpr int kSlowTimesKept = 16;
-    auto slowTimes = nlohmann::ordered_json::array();
+    auto slowTimes = nlohmann::ordered_json::array(), slowCpu = nlohmann::ordered_json::array();
     for (size_t i = 1; i < samples_.size(); ++i) {
-        if (samples_[i] > 2 * median && ++slow <= kSlowTimesKept)
+        if (samples_[i] > 2 * median && ++slow <= kSlowTimesKept) {
             slowTimes.push_back(std::round(times_[i] * 1000.0) / 1000.0);
+            slowCpu.push_back(ms(cpu_[i]));
+        }
         if (samples_[i] > playMax) {
             playMax = samples_[i];
             playMaxT = times_[i];
@@ -47,5 +63,7 @@ nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
             {"play_max_ms", ms(playMax)},
             {"play_max_t", std::round(playMaxT * 1000.0) / 1000.0},
             {"slow_t", std::move(slowTimes)},
+            {"cpu_median_ms", ms(NearestRank(cpu_, 50))},
+            {"slow_cpu_ms", std::move(slowCpu)},
             {"load_ms", ms(loadMs_)}};
 }

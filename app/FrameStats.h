@@ -10,11 +10,14 @@ class FrameStats {
 public:
     // Starts a scene: drops the samples of the one before. `steps` is the world's physics step count now.
     void Begin(std::string scene, uint64_t steps);
-    // A frame's wall time and the game time it ended at.
-    void Add(double frameMs, double gameTime = 0) {
+    // A frame's wall time, the game time it ended at, and the processor time its thread spent on it.
+    void Add(double frameMs, double gameTime = 0, double cpuMs = 0) {
         samples_.push_back(frameMs);
         times_.push_back(gameTime);
+        cpu_.push_back(cpuMs);
     }
+    // The calling thread's processor time so far, in milliseconds.
+    static double ThreadCpuMs();
     // The scene was loaded outside its frames (between two of them, or behind the window's first card), in
     // `ms`: "load_ms" (0 when its first frame loaded it).
     void SetLoadMs(double ms) { loadMs_ = ms; }
@@ -26,7 +29,9 @@ public:
     // The "frame" line's fields; `steps` is the world's physics step count now. Besides the percentiles, the
     // hitches during play: frames after the scene's first (the one that loads it) longer than twice the
     // median ("slow_frames"), and the longest of them with the game time it ended at ("play_max_ms",
-    // "play_max_t"), the game times of the first 16 hitches ("slow_t"), and the load outside the frames.
+    // "play_max_t"), the game times of the first 16 hitches ("slow_t") with the processor time of each
+    // ("slow_cpu_ms", against the median's "cpu_median_ms": a hitch whose thread did no more work than in
+    // a usual frame waited, on the driver or the machine), and the load outside the frames.
     nlohmann::ordered_json Fields(uint64_t steps) const;
 
 private:
@@ -35,4 +40,5 @@ private:
     double loadMs_ = 0;
     std::vector<double> samples_;
     std::vector<double> times_;
+    std::vector<double> cpu_;
 };

@@ -310,6 +310,7 @@ int RunProgram(const Options& o) {
         }
         // Callbacks, routines and loaders catch their own exceptions; this is the last net for the rest.
         const auto frameStart = Clock::now();
+        const double cpuStart = tracing ? FrameStats::ThreadCpuMs() : 0;
         try {
             // The save file is written once at the end of a frame that saved, however often it did.
             GD::Batch saves;
@@ -320,7 +321,7 @@ int RunProgram(const Options& o) {
         }
         if (tracing)
             frameStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
-                           world.time().unscaledTime);
+                           world.time().unscaledTime, FrameStats::ThreadCpuMs() - cpuStart);
         const bool justStarted = firstFrame;
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 TEST(FrameStats, NearestRankPercentilesOfTheScenesFrames) {
     FrameStats s;
     EXPECT_EQ(s.Percentile(50), 0);  // no frames yet
@@ -77,6 +79,23 @@ TEST(FrameStats, HitchesDuringPlayLeaveTheLoadingFrameOut) {
         for (size_t i = 0; i < c.slowT.size(); ++i)
             EXPECT_NEAR(f["slow_t"][i].get<double>(), c.slowT[i], 1e-9) << c.what;
     }
+}
+
+TEST(FrameStats, EachHitchCarriesItsProcessorTime) {
+    FrameStats s;
+    s.Begin("level_5", 0);
+    // A hitch that worked (cpu 24) and one that waited (cpu 4, as a usual frame).
+    const double wall[] = {90, 10, 10, 25, 10, 30, 10}, cpu[] = {80, 4, 5, 24, 4, 4, 3};
+    for (size_t i = 0; i < std::size(wall); ++i) s.Add(wall[i], 0.1 * static_cast<double>(i + 1), cpu[i]);
+    const auto f = s.Fields(0);
+    EXPECT_EQ(f["cpu_median_ms"], 4.0);
+    EXPECT_EQ(f["slow_cpu_ms"], nlohmann::ordered_json::array({24.0, 4.0}));
+    EXPECT_EQ(f["slow_t"].size(), f["slow_cpu_ms"].size());
+    // The thread's clock moves forward with work done.
+    const double before = FrameStats::ThreadCpuMs();
+    volatile double sink = 0;
+    for (int i = 0; i < 20'000'000 && FrameStats::ThreadCpuMs() - before < 1; ++i) sink = sink + i;
+    EXPECT_GT(FrameStats::ThreadCpuMs(), before);
 }
 
 TEST(FrameStats, OnlyTheFirstHitchesAreTimed) {
