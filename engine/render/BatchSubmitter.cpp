@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "engine/render/GL.h"
 #include "engine/render/GraphicsDevice.h"
@@ -142,20 +143,35 @@ bool BatchSubmitter::Valid() const {
 }
 
 bool BatchSubmitter::WarmUp(size_t step) {
-    if (step >= std::size(kWarmMixes)) return false;
+    // Every mix twice: over a texture like the atlas pages, then over the white one (untextured draws). A
+    // software driver builds the texture's kind into the code too: its format, sampling and whether its
+    // sides are powers of two (the pages' are not, the white texture's are).
+    constexpr size_t kMixes = std::size(kWarmMixes);
+    if (step >= 2 * kMixes) return false;
     if (!Valid()) return true;
-    const WarmMix& m = kWarmMixes[step];
-    // Three times the same point: the triangle covers no pixel, yet the draw needs the mix's code.
-    const Vertex2D v[3] = {};
+    const WarmMix& m = kWarmMixes[step % kMixes];
+    if (step < kMixes && !pageLike_) {
+        const std::vector<uint8_t> px(3 * 3 * 4, 255);
+        pageLike_ = Texture::FromPixels(3, 3, px.data());
+    }
+    const std::shared_ptr<Texture> texture = step < kMixes ? pageLike_ : Texture::White();
+    // A triangle over a few pixels of a corner (one that covers no pixel is dropped before the driver
+    // builds the mix's code), in a colour the mix leaves the pixels as they are with: clear, or white for a
+    // multiply. A mask write writes the stencil's cleared value, 0.
+    const Color keep = m.blend == BlendMode::Multiply ? Color(1, 1, 1, 1) : Color(0, 0, 0, 0);
+    Vertex2D v[3] = {};
+    const Vec2 corner[3] = {{-1, -1}, {-0.98f, -1}, {-1, -0.98f}};
+    for (int i = 0; i < 3; ++i) v[i] = Vertex2D::Make(corner[i], {0, 0}, keep);
     const uint32_t idx[3] = {0, 1, 2};
     Upload(v, sizeof(v), idx, sizeof(idx));
-    // The white texture has the pages' format and sampling, which are part of the mix too.
-    auto white = Texture::White();
-    glBindTexture(GL_TEXTURE_2D, white->Handle());
+    glBindTexture(GL_TEXTURE_2D, texture->Handle());
     Shader& sh = m.mask ? *programs_->mask : *programs_->sprite;
     sh.Use();
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    sh.SetMat4("uViewProj", kIdentity);
+    sh.SetInt("uTex", 0);
     SetBlend(m.blend);
-    SetStencilAndColor(m.stencilTest, m.mask, m.func, 1, !m.mask);
+    SetStencilAndColor(m.stencilTest, m.mask, m.func, 0, !m.mask);
     glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
     ResetState();
     return true;

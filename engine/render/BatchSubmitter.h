@@ -11,6 +11,8 @@
 
 namespace eng {
 
+class Texture;
+
 class GraphicsDevice;
 class Shader;
 
@@ -47,6 +49,7 @@ private:
     GraphicsDevice& device_;
     std::shared_ptr<Programs> programs_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::shared_ptr<Texture> pageLike_;  // the warm-up's stand-in for an atlas page
 };
 
 }  // namespace eng
