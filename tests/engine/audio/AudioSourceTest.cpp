@@ -56,17 +56,24 @@ TEST_F(AudioSourceTest, PlayOnAwakeFromDataAndStopOnDisable) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+// A scratch asset root with a sounds folder, the only root while it lives; OpenAL set to its null driver
+// for the cases that play.
+struct SoundAssets {
+    explicit SoundAssets(const std::string& tag) : dir(tag) {
+        std::filesystem::create_directories(dir.Path() / "sounds");
+        eng::Assets::SetRoots({dir.Path()});
+        audio_test::UseNullDriver();
+    }
+    ~SoundAssets() { eng::Assets::SetRoots(saved); }
+    std::vector<std::filesystem::path> saved = eng::Assets::Roots();
+    audio_test::ScratchDir dir;
+};
+
 // A device that plays streams long asset files and decodes short ones; a silent one only needs a clip's
 // length and keeps every file's header alone, its voices playing for the header's length.
 TEST_F(AudioSourceTest, AssetFilesStreamWhenLongOrSilentAndPlayForTheirHeaderLength) {
-    audio_test::ScratchDir dir("source_assets");
-    std::filesystem::create_directories(dir.Path() / "sounds");
-    struct RootsBack {
-        std::vector<std::filesystem::path> saved = eng::Assets::Roots();
-        ~RootsBack() { eng::Assets::SetRoots(saved); }
-    } back;
-    eng::Assets::SetRoots({dir.Path()});
-    audio_test::UseNullDriver();  // the cases that play open OpenAL
+    SoundAssets assets("source_assets");
+    const audio_test::ScratchDir& dir = assets.dir;
     struct Case {
         const char* file;
         int format;
@@ -109,14 +116,8 @@ TEST_F(AudioSourceTest, AssetFilesStreamWhenLongOrSilentAndPlayForTheirHeaderLen
 // A preloaded clip is decoded and uploaded once, and its first play reuses both: the file may even be gone by
 // then. A silent device reads nothing ahead.
 TEST_F(AudioSourceTest, APreloadedClipIsReadAndUploadedOnceAheadOfItsFirstPlay) {
-    audio_test::ScratchDir dir("preload_assets");
-    std::filesystem::create_directories(dir.Path() / "sounds");
-    struct RootsBack {
-        std::vector<std::filesystem::path> saved = eng::Assets::Roots();
-        ~RootsBack() { eng::Assets::SetRoots(saved); }
-    } back;
-    eng::Assets::SetRoots({dir.Path()});
-    audio_test::UseNullDriver();
+    SoundAssets assets("preload_assets");
+    const audio_test::ScratchDir& dir = assets.dir;
     const auto file = dir.Path() / "sounds/pop.wav";
     for (bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent" : "playing");
