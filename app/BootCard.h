@@ -1,7 +1,8 @@
 #pragma once
 // What a windowed run shows before its first scene: a plain card, put up as soon as the window is, while the
-// steps that ready the device for that scene run one after another behind it (its programs, its atlas pages,
-// the debug GUI's font). Left in the scene's own first frame, they made it several times a usual frame.
+// steps that ready the device and the scene run one after another behind it (its programs, its atlas pages,
+// the scene's load and a rehearsal of its first frame). Left in the scene's own first frame, they made it
+// several times a usual frame.
 #include <chrono>
 #include <functional>
 #include <vector>

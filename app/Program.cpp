@@ -247,10 +247,6 @@ int RunProgram(const Options& o) {
         writeSinceStart("first_frame");
         BootCard card;
         card.Add([render] { return render->PrepareNext(); });
-        card.Add([&debugGui] {
-            debugGui.Prepare();
-            return false;
-        });
         card.Add([input] {
             input->FetchEvents();
             return false;

@@ -23,12 +23,6 @@ namespace {
 bool g_live = false;
 constexpr size_t kFrameTimeWindow = 60;
 
-void ClearGlErrors() {
-    // Bounded: a lost context may report errors for ever.
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
 // Current for the scope; ImGui's context is a global.
 class ContextScope {
 public:
@@ -65,7 +59,7 @@ DebugGui::DebugGui(GraphicsDevice* device, World& world)
         ImGui_ImplSDL2_Shutdown();
         ok = false;
     }
-    ClearGlErrors();
+    GraphicsDevice::ClearErrors();
     if (!ok) {
         Log::Warning("debug GUI: the GUI backends could not start; running without it");
         ImGui::DestroyContext(context_);
@@ -88,7 +82,7 @@ void DebugGui::Shutdown() {
         ContextScope scope(context_);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
-        ClearGlErrors();
+        GraphicsDevice::ClearErrors();
     }
     if (ImGui::GetCurrentContext() == context_) ImGui::SetCurrentContext(nullptr);
     ImGui::DestroyContext(context_);
@@ -186,13 +180,6 @@ void DebugGui::DrawWindowList() {
     }
 }
 
-void DebugGui::Prepare() {
-    if (!active()) return;
-    ContextScope scope(context_);
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ClearGlErrors();
-}
-
 void DebugGui::Draw(GraphicsDevice& device, PixelSize size) {
     if (!active()) return;
     float dt = world_.time().unscaledDeltaTime;
@@ -249,7 +236,7 @@ void DebugGui::Draw(GraphicsDevice& device, PixelSize size) {
     device.BindTarget();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     // The desktop-GL backend asks a GLES context for state it does not have.
-    ClearGlErrors();
+    GraphicsDevice::ClearErrors();
 }
 
 }  // namespace eng

@@ -54,9 +54,6 @@ public:
 
     Inspector& inspector() { return *inspector_; }
 
-    // Makes the GUI's GL objects (its programs and font texture) ahead of the first Draw, which would
-    // otherwise make them. Leaves no GL error behind.
-    void Prepare();
     // One GUI frame over what the target holds: call after the frame's rendering, before EndFrame. Leaves no
     // GL error behind.
     void Draw(GraphicsDevice& device, PixelSize size);

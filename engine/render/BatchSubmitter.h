@@ -11,10 +11,9 @@
 
 namespace eng {
 
-class Texture;
-
 class GraphicsDevice;
 class Shader;
+class Texture;
 
 class BatchSubmitter {
 public:

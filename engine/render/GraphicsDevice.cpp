@@ -120,8 +120,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsDeviceOptio
     } else {
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearErrors();
     return dev;
 }
 
@@ -191,6 +190,11 @@ void GraphicsDevice::BeginFrame(Color clear) {
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GraphicsDevice::ClearErrors() {
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 void GraphicsDevice::EndFrame() {
     // The offscreen frame ends like a window's: a swap waits for the frame, and without that wait a
     // software driver queues every frame's commands and their buffers without bound.
@@ -200,8 +204,7 @@ void GraphicsDevice::EndFrame() {
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
     // Some libraries (the debug GUI's GL backend) leave errors behind: never let them leak into the next
     // frame.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearErrors();
     lastDrawCalls_ = drawCalls_;
 }
 

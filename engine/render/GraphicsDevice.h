@@ -52,6 +52,9 @@ public:
     int DrawCallsThisFrame() const { return drawCalls_; }
     int DrawCallsLastFrame() const { return lastDrawCalls_; }
 
+    // Drops the GL errors libraries leave behind (the debug GUI's backend), so none leaks into later checks.
+    // Bounded: a lost context may report errors for ever.
+    static void ClearErrors();
     // Binds the frame's render target again (after someone bound another framebuffer).
     void BindTarget() const;
     // The SDL window (SDL_Window*), for input and the debug GUI; null only if none exists.

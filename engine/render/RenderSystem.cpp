@@ -409,8 +409,7 @@ void RenderSystem::Rehearse(World& world) {
     Draw(world);
     // A software driver rasterises (and builds its code) only when the work is flushed.
     glFinish();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    GraphicsDevice::ClearErrors();
 }
 
 void RenderSystem::OnRender(World& world) {

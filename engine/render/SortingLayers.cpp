@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/core/JsonReader.h"
 
 namespace eng {
 namespace {

@@ -18,7 +18,29 @@ REGISTER_COMPONENT(SoundsDirector, FIELD(musics), FIELD(c_splash), FIELD(c_splas
 
 namespace {
 eng::Ref<SoundsDirector> g_instance;
-}
+
+// Each named effect: its clip, its volume, and its pitch (the base, plus the step times a random whole number
+// below `pitchSteps`; nothing drawn when that is 0).
+struct Effect {
+    const char* key;
+    std::string SoundsDirector::*clip;
+    float volume = 1, pitch = 1, pitchStep = 0;
+    int pitchSteps = 0;
+};
+const Effect kEffects[] = {
+    {"splash", &SoundsDirector::c_splash, 0.4f, 1.0f, 0.05f, 12},
+    {"end_point", &SoundsDirector::c_end_point},
+    {"check_point", &SoundsDirector::c_check_point},
+    {"splash_generator", &SoundsDirector::c_splash_generator, 0.8f, 1.0f, 0.1f, 5},
+    {"portal", &SoundsDirector::c_portal, 0.8f, 0.85f, 0.1f, 3},
+    {"bubl_deal", &SoundsDirector::c_bubl_dead, 0.9f, 0.9f},
+    {"star", &SoundsDirector::c_star, 0.9f, 1.1f},
+    {"lock", &SoundsDirector::c_lock, 0.9f},
+    {"open_item", &SoundsDirector::c_open_item, 0.9f},
+    {"click", &SoundsDirector::c_click, 0.6f},
+    {"flip_world", &SoundsDirector::c_flip_world, 0.65f},
+};
+}  // namespace
 
 SoundsDirector* SoundsDirector::Instance() {
     return g_instance.get();
@@ -32,9 +54,8 @@ void SoundsDirector::Awake() {
     if (!g_instance) g_instance = ref<SoundsDirector>();
     // Decoded and handed to the device while the scene loads: a first splash mid-play then only starts.
     auto& audio = eng::AudioSystem::Of(world());
-    for (const std::string* c : {&c_splash, &c_splash_generator, &c_end_point, &c_check_point, &c_portal,
-                                 &c_bubl_dead, &c_star, &c_lock, &c_open_item, &c_click, &c_flip_world})
-        if (!c->empty()) audio.Preload(*c);
+    for (const Effect& e : kEffects)
+        if (!(this->*e.clip).empty()) audio.Preload(this->*e.clip);
 }
 
 void SoundsDirector::OnDestroy() {
@@ -71,37 +92,15 @@ void SoundsDirector::PLay(const std::string& key) {
     if (!sound_on) return;
     eng::AudioSource* player = _GetAudioPlayer();
     if (!player) return;
-    auto& rng = eng::Rand();
-    const std::string* clip = nullptr;
-    float volume = 1, pitch = 1;
-    if (key == "splash") {
-        clip = &c_splash, volume = 0.4f, pitch = 1.0f + 0.05f * rng.Range(0, 12);
-    } else if (key == "end_point") {
-        clip = &c_end_point;
-    } else if (key == "check_point") {
-        clip = &c_check_point;
-    } else if (key == "splash_generator") {
-        clip = &c_splash_generator, volume = 0.8f, pitch = 1.0f + 0.1f * rng.Range(0, 5);
-    } else if (key == "portal") {
-        clip = &c_portal, volume = 0.8f, pitch = 0.85f + 0.1f * rng.Range(0, 3);
-    } else if (key == "bubl_deal") {
-        clip = &c_bubl_dead, volume = 0.9f, pitch = 0.9f;
-    } else if (key == "star") {
-        clip = &c_star, volume = 0.9f, pitch = 1.1f;
-    } else if (key == "lock") {
-        clip = &c_lock, volume = 0.9f;
-    } else if (key == "open_item") {
-        clip = &c_open_item, volume = 0.9f;
-    } else if (key == "click") {
-        clip = &c_click, volume = 0.6f;
-    } else if (key == "flip_world") {
-        clip = &c_flip_world, volume = 0.65f;
-    } else {
-        return;
-    }
-    player->SetClip(*clip);
+    const Effect* e = nullptr;
+    for (const Effect& candidate : kEffects)
+        if (key == candidate.key) e = &candidate;
+    if (!e) return;
+    float pitch = e->pitch;
+    if (e->pitchSteps > 0) pitch += e->pitchStep * static_cast<float>(eng::Rand().Range(0, e->pitchSteps));
+    player->SetClip(this->*e->clip);
     player->SetLoop(false);
-    player->SetVolume(volume);
+    player->SetVolume(e->volume);
     player->SetPitch(pitch);
     player->Play();
     eng::Trace::Write("sound", {{"name", key}});

@@ -54,8 +54,8 @@ set(num "[0-9]+(\\.[0-9]+)?")
 if(NOT lines MATCHES "^{\"kind\":\"first_frame\",\"ms\":${num}};{\"kind\":\"scene\",\"name\":\"level_1\"};{\"kind\":\"boot\",\"steps\":([0-9]+),\"ms\":${num},\"longest_ms\":${num}};{\"kind\":\"first_scene_frame\",\"ms\":${num}}$")
   message(FATAL_ERROR "a windowed run wants its card, its boot, then the scene's first frame, got: ${lines}")
 endif()
-# The batch, three atlas pages and the end of them, the GUI's font, the window's events, the warm-up mixes,
-# the scene, the UI's first draw.
+# The batch, three atlas pages and the end of them, the window's events, the warm-up mixes, the scene, its
+# starts, the rehearsal of its first frame.
 string(REGEX MATCH "\"steps\":([0-9]+)" steps "${lines}")
 if(CMAKE_MATCH_1 LESS 10)
   message(FATAL_ERROR "the boot took ${CMAKE_MATCH_1} steps: something was not readied behind the card")
