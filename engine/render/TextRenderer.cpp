@@ -38,14 +38,23 @@ std::shared_ptr<Texture> TextRenderer::Render(const std::string& text, const Tex
     Key key{text, style.size, style.color.ToRGBA8(), outline,
             outline > 0 ? style.outlineColor.ToRGBA8() : 0u};
     auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+        it->second.lastUse = trims_;
+        return it->second.texture;
+    }
     auto font = FontAt(style.size);
     if (!font) return nullptr;
     TextImage img = font->Render(text, style.color, outline, style.outlineColor);
     if (img.width == 0) return nullptr;
     auto tex = Texture::FromPixels(img.width, img.height, img.rgba.data());
-    textures_.emplace(std::move(key), tex);
+    textures_.emplace(std::move(key), Entry{tex, trims_});
     return tex;
+}
+
+void TextRenderer::Trim(size_t max) {
+    if (textures_.size() > max)
+        std::erase_if(textures_, [this](const auto& kv) { return kv.second.lastUse != trims_; });
+    ++trims_;
 }
 
 }  // namespace eng

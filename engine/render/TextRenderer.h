@@ -1,5 +1,6 @@
 #pragma once
-// Text as textures: one texture per (font, text, size, colour, outline), kept until Clear.
+// Text as textures: one texture per (font, text, size, colour, outline), kept until trimmed away or cleared.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,13 +33,21 @@ public:
     int FontHeight(int size);
     size_t CachedCount() const { return textures_.size(); }
     void Clear() { textures_.clear(); }
+    // Call once a frame, after drawing: past `max` images, those the frame did not ask for go. What is on
+    // screen stays, so a full cache never makes a frame rasterise every visible text again.
+    void Trim(size_t max);
 
 private:
     std::shared_ptr<Font> FontAt(int size);
     using Key = std::tuple<std::string, int, uint32_t, int, uint32_t>;
     std::string fontPath_;
     std::map<int, std::shared_ptr<Font>> fonts_;
-    std::map<Key, std::shared_ptr<Texture>> textures_;
+    struct Entry {
+        std::shared_ptr<Texture> texture;
+        uint64_t lastUse = 0;  // the trim count when last rendered
+    };
+    std::map<Key, Entry> textures_;
+    uint64_t trims_ = 0;
 };
 
 }  // namespace eng

@@ -182,7 +182,7 @@ void UiSystem::Draw(GraphicsDevice& device, PixelSize size) {
     stats_.graphics = static_cast<int>(nodes_.size());
     stats_.drawCalls = batch_->LastStats().drawCalls;
     // Safe now: the batch has drawn, nothing holds the line images any more.
-    if (text_->CachedCount() > kMaxTextTextures) text_->Clear();
+    text_->Trim(kMaxTextTextures);
 }
 
 const UiSystem::Node* UiSystem::HitNode(Vec2 p) {

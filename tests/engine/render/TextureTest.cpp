@@ -62,6 +62,29 @@ TEST(Texture, PngFileDrawsRightSideUpAndCacheLoadsOnce) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TextRenderer, TrimmingAFullCacheKeepsWhatTheLastFrameDrew) {
+    REQUIRE_GL(dev);
+    TextRenderer text;
+    TextStyle st;
+    st.size = 20;
+    auto a = text.Render("a", st), b = text.Render("b", st), c = text.Render("c", st);
+    ASSERT_TRUE(a && b && c);
+    text.Trim(3);
+    EXPECT_EQ(text.CachedCount(), 3u) << "not over the limit: nothing goes";
+
+    // The next frame draws only "b", and the cache is over its limit.
+    EXPECT_EQ(text.Render("b", st).get(), b.get());
+    text.Trim(2);
+    EXPECT_EQ(text.CachedCount(), 1u);
+    EXPECT_EQ(text.Render("b", st).get(), b.get()) << "the drawn image is kept, not rasterised again";
+    EXPECT_NE(text.Render("a", st).get(), a.get()) << "an undrawn one is made anew";
+
+    // A frame that drew nothing, over the limit, empties it.
+    text.Trim(0);
+    text.Trim(0);
+    EXPECT_EQ(text.CachedCount(), 0u);
+}
+
 TEST(TextRenderer, RendersCachesAndOutlines) {
     REQUIRE_GL(dev);
     TextRenderer text;
