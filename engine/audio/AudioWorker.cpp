@@ -1,6 +1,15 @@
 #include "engine/audio/AudioWorker.h"
 
+#include <algorithm>
 #include <system_error>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace eng {
 
@@ -29,7 +38,24 @@ bool AudioWorker::Enqueue(std::function<void()> job) {
     return true;
 }
 
+namespace {
+// On Linux a priority set by thread id applies to that thread alone. Raising the nice value needs no rights;
+// when it cannot be had, the worker simply runs at the game's priority.
+void LowerThisThread(int steps) {
+#ifdef __linux__
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, tid);
+    if (now == -1 && errno != 0) return;
+    setpriority(PRIO_PROCESS, tid, std::min(now + steps, 19));
+#else
+    (void)steps;
+#endif
+}
+}  // namespace
+
 void AudioWorker::Run() {
+    LowerThisThread(kNiceSteps);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

@@ -1,7 +1,8 @@
 #pragma once
 // One standing thread that runs audio jobs (opening and decoding streamed clips) in the order posted, so a
 // playing track costs no thread start per buffer. The thread starts with the first job; the destructor runs
-// what is still queued and joins it.
+// what is still queued and joins it. The thread runs below the game's priority: decoding is a second
+// ahead of playback, and it must not take a core from the threads that draw a frame.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -33,6 +34,8 @@ public:
     // Jobs run so far, and threads started for them (1 once running; more would mean a restart).
     int jobsRun() const;
     int threadsStarted() const;
+    // How much lower than its starter the worker thread runs (in nice steps, where the system has them).
+    static constexpr int kNiceSteps = 10;
 
 private:
     bool Enqueue(std::function<void()> job);

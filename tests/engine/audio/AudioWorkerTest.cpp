@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 TEST(AudioWorker, RunsJobsInOrderOnOneStandingThread) {
     eng::AudioWorker worker;
@@ -39,3 +46,13 @@ TEST(AudioWorker, ThrownErrorsReachTheFutureAndQueuedJobsRunBeforeItGoes) {
     ASSERT_TRUE(late.valid());
     EXPECT_EQ(late.get(), 7);
 }
+
+#ifdef __linux__
+TEST(AudioWorker, RunsBelowThePriorityOfTheThreadThatStartedIt) {
+    auto niceOf = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); };
+    const int mine = niceOf();
+    eng::AudioWorker worker;
+    EXPECT_EQ(worker.Post(niceOf).get(), std::min(mine + eng::AudioWorker::kNiceSteps, 19));
+    EXPECT_EQ(niceOf(), mine) << "only the worker is lowered";
+}
+#endif
