@@ -11,6 +11,7 @@ void FrameStats::Begin(std::string scene, uint64_t steps) {
     samples_.clear();
     times_.clear();
     cpu_.clear();
+    intervals_.clear();
 }
 
 double FrameStats::ThreadCpuMs() {
@@ -53,6 +54,11 @@ nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
             playMaxT = times_[i];
         }
     }
+    // The scene's first interval ends its loading frame: play starts after it.
+    const std::vector<double> play(intervals_.begin() + (intervals_.empty() ? 0 : 1), intervals_.end());
+    const double intervalMedian = NearestRank(play, 50);
+    const auto late =
+        std::count_if(play.begin(), play.end(), [&](double v) { return v > 1.5 * intervalMedian; });
     return {{"scene", scene_},
             {"frames", samples_.size()},
             {"median_ms", ms(median)},
@@ -65,5 +71,8 @@ nlohmann::ordered_json FrameStats::Fields(uint64_t steps) const {
             {"slow_t", std::move(slowTimes)},
             {"cpu_median_ms", ms(NearestRank(cpu_, 50))},
             {"slow_cpu_ms", std::move(slowCpu)},
-            {"load_ms", ms(loadMs_)}};
+            {"load_ms", ms(loadMs_)},
+            {"interval_median_ms", ms(intervalMedian)},
+            {"interval_max_ms", ms(NearestRank(play, 100))},
+            {"late_frames", late}};
 }

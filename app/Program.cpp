@@ -289,6 +289,7 @@ int RunProgram(const Options& o) {
             loadOutsideFrames();
         }
         float dt = fixedFrame;
+        double intervalMs = fixedFrame * 1000.0;
         if (!o.headless && firstFrame) {
             // Nothing to pace against yet: the first frame goes at once, as one frame's step.
             last = Clock::now();
@@ -297,6 +298,7 @@ int RunProgram(const Options& o) {
             std::this_thread::sleep_until(last + frameLength());
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
+            intervalMs = std::chrono::duration<double, std::milli>(now - last).count();
             dt = std::min(dt, 0.25f);
             last = now;
         }
@@ -317,7 +319,7 @@ int RunProgram(const Options& o) {
         }
         if (tracing)
             frameStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
-                           world.time().unscaledTime, FrameStats::ThreadCpuMs() - cpuStart);
+                           world.time().unscaledTime, FrameStats::ThreadCpuMs() - cpuStart, intervalMs);
         const bool justStarted = firstFrame;
         if (firstFrame) {
             // The first frame loads the scene; without it the run would be an empty world.

@@ -109,3 +109,21 @@ TEST(FrameStats, OnlyTheFirstHitchesAreTimed) {
     EXPECT_EQ(f["slow_t"][0], 2.0);
     EXPECT_EQ(f["slow_t"][15], 32.0);
 }
+
+TEST(FrameStats, IntervalsBetweenPicturesLeaveOutTheLoadingOne) {
+    FrameStats s;
+    s.Begin("level_6", 0);
+    // The first interval spans the load; one picture came a refresh late, one only a little late.
+    const double intervals[] = {400, 16.7, 16.6, 16.8, 33.4, 16.7, 20.0, 16.7};
+    for (double v : intervals) s.Add(4, 0, 1, v);
+    auto f = s.Fields(0);
+    EXPECT_EQ(f["interval_median_ms"], 16.7);
+    EXPECT_EQ(f["interval_max_ms"], 33.4);
+    EXPECT_EQ(f["late_frames"], 1);
+
+    s.Begin("level_7", 0);
+    s.Add(100, 0, 1, 250);
+    f = s.Fields(0);
+    EXPECT_EQ(f["interval_max_ms"], 0.0) << "a scene of one frame has no play yet";
+    EXPECT_EQ(f["late_frames"], 0);
+}

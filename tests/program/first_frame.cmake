@@ -63,7 +63,7 @@ endif()
 # A scene loaded outside the frames has the load's time in its frame line.
 function(expect_load_time trace scene)
   file(STRINGS ${trace} frame REGEX "\"kind\":\"frame\",\"scene\":\"${scene}\"")
-  if(NOT frame MATCHES "\"load_ms\":[0-9.]+}$" OR frame MATCHES "\"load_ms\":0(\\.0+)?}$")
+  if(NOT frame MATCHES "\"load_ms\":[0-9.]+," OR frame MATCHES "\"load_ms\":0(\\.0+)?,")
     message(FATAL_ERROR "${scene}'s frame line lacks its load's time: ${frame}")
   endif()
 endfunction()

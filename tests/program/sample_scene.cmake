@@ -10,9 +10,10 @@ expect_contains("" "${trace}"
   "\"message\":\"sample: Ball entered Gate"
   "\"message\":\"sample: Ball hit Wall"
   "{\"t\":5.0,\"kind\":\"quit\"}")
-# One "frame" line for the scene, before the quit: every frame counted, 5 s of 0.02 s physics steps.
+# One "frame" line for the scene, before the quit: every frame counted, 5 s of 0.02 s physics steps, and
+# a headless run's pictures one fixed frame apart.
 set(num "[0-9]+(\\.[0-9]+)?(e-?[0-9]+)?")
-string(REGEX MATCH "\"kind\":\"frame\",\"scene\":\"sample\",\"frames\":300,\"median_ms\":${num},\"p99_ms\":${num},\"max_ms\":${num},\"physics_steps\":(249|250),\"slow_frames\":[0-9]+,\"play_max_ms\":[0-9.e-]+,\"play_max_t\":[0-9.e-]+,\"slow_t\":\\[[0-9.,e-]*\\],\"cpu_median_ms\":[0-9.e-]+,\"slow_cpu_ms\":\\[[0-9.,e-]*\\],\"load_ms\":0(\\.0)?}\n[^\n]*\"kind\":\"quit\"" frame_line "${trace}")
+string(REGEX MATCH "\"kind\":\"frame\",\"scene\":\"sample\",\"frames\":300,\"median_ms\":${num},\"p99_ms\":${num},\"max_ms\":${num},\"physics_steps\":(249|250),\"slow_frames\":[0-9]+,\"play_max_ms\":[0-9.e-]+,\"play_max_t\":[0-9.e-]+,\"slow_t\":\\[[0-9.,e-]*\\],\"cpu_median_ms\":[0-9.e-]+,\"slow_cpu_ms\":\\[[0-9.,e-]*\\],\"load_ms\":0(\\.0)?,\"interval_median_ms\":16\\.667,\"interval_max_ms\":16\\.667,\"late_frames\":0}\n[^\n]*\"kind\":\"quit\"" frame_line "${trace}")
 if(NOT frame_line)
   message(FATAL_ERROR "trace lacks the scene's frame line before the quit:\n${trace}")
 endif()
