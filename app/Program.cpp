@@ -41,6 +41,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiPressResolver.h"
 #include "engine/ui/UiSystem.h"
+#include "game/director/MainDirector.h"
 #include "game/persistence/GD.h"
 
 namespace {
@@ -225,6 +226,12 @@ int RunProgram(const Options& o) {
     world.AddSceneLoadedListener([&](const std::string& name) {
         if (name == firstScene) firstSceneLoaded = true;
     });
+    // A menu screen started on its own gets what the intro would have made before it (a level makes its
+    // own), so it shows the player's levels, skins and themes rather than empty lists. Made before the
+    // screen loads, these start before it, as after an intro.
+    if (!o.scene.empty())
+        if (auto window = MainDirector::MenuWindowOfScene(firstScene))
+            MainDirector::MakeForSceneStartedAlone(eng::TemplateRef{"main_director"}, *window);
     world.LoadScene(firstScene);
 
     using Clock = std::chrono::steady_clock;

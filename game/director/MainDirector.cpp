@@ -111,17 +111,39 @@ void MainDirector::InitSDKs() {
     UpdateGameServicesData();
 }
 
+namespace {
+struct MenuScene {
+    WindowID window;
+    const char* scene;
+};
+constexpr MenuScene kMenuScenes[] = {{WindowID::UI_MENU_START, "ui_start"},
+                                     {WindowID::UI_MENU_LEVELS, "ui_levels_menu"},
+                                     {WindowID::UI_SHOP, "shop"}};
+}  // namespace
+
+std::optional<WindowID> MainDirector::MenuWindowOfScene(std::string_view scene) {
+    for (const MenuScene& m : kMenuScenes)
+        if (scene == m.scene) return m.window;
+    return std::nullopt;
+}
+
+MainDirector* MainDirector::MakeForSceneStartedAlone(const eng::TemplateRef& prefab, WindowID window) {
+    eng::Object* o = eng::Instantiate(prefab);
+    MainDirector* md = o ? o->GetComponent<MainDirector>() : nullptr;
+    if (!md) return nullptr;
+    md->Init();
+    md->currentWindow = window;
+    return md;
+}
+
 void MainDirector::SetWindow(WindowID winID) {
     world().time().timeScale = 1;
     switch (winID) {
         case WindowID::UI_MENU_START:
-            world().LoadScene("ui_start");
-            break;
         case WindowID::UI_MENU_LEVELS:
-            world().LoadScene("ui_levels_menu");
-            break;
         case WindowID::UI_SHOP:
-            world().LoadScene("shop");
+            for (const MenuScene& m : kMenuScenes)
+                if (m.window == winID) world().LoadScene(m.scene);
             break;
         case WindowID::GAME:
             if (LevelContainer* lc = LevelCont()) world().LoadScene(lc->GetNameSceneOfCurrentLevel());

@@ -2,7 +2,9 @@
 // The one application-wide director: start-up (run counter, the application-wide components, services),
 // the switchboard of application events to screens, the back key, and the leaderboard score.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Ref.h"
 #include "engine/data/ComponentRegistry.h"
@@ -56,6 +58,13 @@ public:
 
     void UpdateGameServicesData();
     void Quit();
+
+    // The menu screen a scene shows (the start screen, the level menu, the shop), or none.
+    static std::optional<WindowID> MenuWindowOfScene(std::string_view scene);
+    // For a scene started on its own, with no intro before it: a director from `prefab`, initialised (the
+    // application-wide components the screens and levels read), and `window` as the current one, so the
+    // back key leads where it would after reaching the scene by play. Null when the template makes none.
+    static MainDirector* MakeForSceneStartedAlone(const eng::TemplateRef& prefab, WindowID window);
 
     // The text shared for a level's order number.
     static std::string ShareLevelText(int32_t orderNumber);

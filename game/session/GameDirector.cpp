@@ -133,10 +133,8 @@ void GameDirector::Awake() {
     if (eng::Object* ui = eng::Instantiate(prefab_ui_game, &gameObject()))
         if (UIGame* u = ui->GetComponentInChildren<UIGame>(true)) ui_game = u->ref<UIGame>();
 
-    if (!MainDirector::Instance()) {
-        if (eng::Object* o = eng::Instantiate(prefab_main_director))
-            if (MainDirector* md = o->GetComponent<MainDirector>()) md->Init();
-    }
+    if (!MainDirector::Instance())
+        MainDirector::MakeForSceneStartedAlone(prefab_main_director, WindowID::GAME);
 
     // The level's own theme is in force while it runs (unless the player chose one).
     if (ColorThemesManager* themes = ColorThemesManager::Instance()) themes->SetLevelTheme(indexColorTheme);

@@ -70,3 +70,17 @@ file(WRITE ${WORK}/keys.json [=[[{"t": 2, "key": "down"}, {"t": 2.2, "key": "con
 run_glorbit(keys.jsonl keys.json --seconds 4)
 expect_sequence("${trace_text}" "\"t\":2\\.2[0-9]*,${event}:\"REQ_OPEN_MENU_LEVEL\"" "${scene}:\"ui_levels_menu\""
                 "${event}:\"REQ_BACK\"" "${scene}:\"ui_start\"")
+
+# A screen or a level started on its own is the one reached by play: the level menu has its open level,
+# the shop its items, and the back key leads where it would from there.
+press_script(alone_levels.json 0.5 btn_level_1)
+run_glorbit(alone_levels.jsonl alone_levels.json --scene ui_levels_menu --seconds 1.5)
+expect_sequence("${trace_text}" "${scene}:\"ui_levels_menu\"" "${event}:\"REQ_START_GAME\"" "${scene}:\"level_1\"")
+file(WRITE ${WORK}/back.json [=[[{"t": 0.5, "key": "back"}]]=])
+run_glorbit(alone_shop.jsonl back.json --scene shop --seconds 1)
+if(log_text MATCHES "names no item")
+  message(FATAL_ERROR "the shop started on its own lacks its items:\n${log_text}")
+endif()
+expect_sequence("${trace_text}" "${scene}:\"shop\"" "${event}:\"REQ_BACK\"" "${scene}:\"ui_start\"")
+run_glorbit(alone_level.jsonl back.json --scene level_3 --seconds 1)
+expect_sequence("${trace_text}" "${scene}:\"level_3\"" "${event}:\"REQ_BACK\"" "${scene}:\"ui_levels_menu\"")
