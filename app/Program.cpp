@@ -304,9 +304,8 @@ int RunProgram(const Options& o) {
             // Pace to the target frame rate, then measure the frame as it really was.
             std::this_thread::sleep_until(last + frameLength());
             auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
             intervalMs = std::chrono::duration<double, std::milli>(now - last).count();
-            dt = std::min(dt, 0.25f);
+            dt = std::min(static_cast<float>(intervalMs / 1000.0), 0.25f);
             last = now;
         }
         if (!shotRequested && world.time().unscaledTime + dt + 1e-9 >= shotAt) {
